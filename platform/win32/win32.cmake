@@ -75,5 +75,5 @@ add_custom_target(windows_package
   COMMENT "Packing ${QUENNARY_PACKAGE_ZIP}")
 
 # ---------------------------------------------------------------- tests, tools
-include(${CMAKE_SOURCE_DIR}/tests/windows/tests.cmake OPTIONAL)
-include(${QUENNARY_WIN32_DIR}/win32_tools.cmake OPTIONAL)
+include(${CMAKE_SOURCE_DIR}/tests/platform/win32/tests.cmake)
+include(${QUENNARY_WIN32_DIR}/win32_tools.cmake)

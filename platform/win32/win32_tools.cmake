@@ -1,12 +1,7 @@
 # The replay runner built for Windows: the same core on the headless
 # backend, so a scripted replay under Wine can be compared with the Linux
-# runner's trace byte for byte (tests/windows/replay_compare.sh).
-# Built once the runner has its rules for the Linux build, that is once the
-# gameplay it drives exists in the core.
+# runner's trace byte for byte (tests/platform/win32/replay_compare.sh).
 set(QUENNARY_REPLAY_DIR ${CMAKE_SOURCE_DIR}/tools/replay)
-if(NOT EXISTS ${QUENNARY_REPLAY_DIR}/rules.cmake OR NOT EXISTS ${QUENNARY_REPLAY_DIR}/replay_backend_headless.cpp)
-  return()
-endif()
 file(GLOB QUENNARY_REPLAY_SOURCES CONFIGURE_DEPENDS ${QUENNARY_REPLAY_DIR}/*.cpp)
 # The drawing twin is the SDL build's; this one draws nothing.
 list(FILTER QUENNARY_REPLAY_SOURCES EXCLUDE REGEX "replay_backend_[a-z]+\\.cpp$")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Smoke test of the Windows programs under Wine and Xvfb:
-#   tests/windows/smoke.sh [BUILD_DIR]      (default: build-windows)
+#   tests/platform/win32/smoke.sh [BUILD_DIR]      (default: build-windows)
 # For each of game_windowed.exe and game_fullscreen.exe, started in the data
 # directory: the window appears, a screenshot is saved, a second copy started
 # meanwhile exits at once with status 0, and closing the window ends the
@@ -11,7 +11,7 @@
 # of Wine's own process then says 137 whatever the game returned.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+root=$(cd "$here/../../.." && pwd)
 build=$(cd "${1:-$root/build-windows}" && pwd)
 game="$build/game"
 shots="$build/smoke"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/window.h"
-#include "tests/sdl/offscreen.h"
+#include "tests/platform/sdl/offscreen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/joystick.h"
 #include "platform/keys.h"
 #include "platform/sdl/sdl_input.h"
-#include "tests/sdl/offscreen.h"
+#include "tests/platform/sdl/offscreen.h"
 
 TEST(SdlKeys, VirtualKeysNameTheirKeys) {
     const struct {

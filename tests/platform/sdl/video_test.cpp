@@ -13,7 +13,7 @@
 #include "platform/video.h"
 #include "render/device.h"
 #include "render/sprite.h"
-#include "tests/sdl/offscreen.h"
+#include "tests/platform/sdl/offscreen.h"
 
 namespace {
 

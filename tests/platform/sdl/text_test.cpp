@@ -10,7 +10,7 @@
 #include "platform/sdl/sdl_video.h"
 #include "platform/text.h"
 #include "platform/video.h"
-#include "tests/sdl/offscreen.h"
+#include "tests/platform/sdl/offscreen.h"
 
 namespace {
 

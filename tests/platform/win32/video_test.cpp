@@ -13,7 +13,7 @@
 #include "platform/win32/win32_backend.h"
 #include "render/device.h"
 #include "render/sprite.h"
-#include "tests/windows/pixels.h"
+#include "tests/platform/win32/pixels.h"
 
 namespace {
 

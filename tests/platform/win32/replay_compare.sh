@@ -2,7 +2,7 @@
 # The same scripted replay on Linux and under Wine, traces compared byte for
 # byte, line ends aside (the core is the same code in both builds; floats
 # print as %.9g):
-#   tests/windows/replay_compare.sh LINUX_RUNNER WINDOWS_BUILD DATA_DIR STAGE SCRIPT
+#   tests/platform/win32/replay_compare.sh LINUX_RUNNER WINDOWS_BUILD DATA_DIR STAGE SCRIPT
 # LINUX_RUNNER is the Linux quennary-replay, WINDOWS_BUILD the Windows build
 # directory (its tools/quennary-replay.exe), DATA_DIR a data directory with
 # stage/, STAGE a stage number and SCRIPT an input script.

@@ -1,6 +1,6 @@
 // Picture read-back and PNG writing for the Win32 backend tests, through
 // D3DX on the game's own device.
-#include "tests/windows/pixels.h"
+#include "tests/platform/win32/pixels.h"
 
 #include <d3dx9.h>
 

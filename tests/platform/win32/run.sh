@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every test of the Windows build, under Wine and Xvfb:
-#   tests/windows/run.sh [BUILD_DIR]      (default: build-windows)
+#   tests/platform/win32/run.sh [BUILD_DIR]      (default: build-windows)
 # 1. test_windows.exe, the Win32 backend's own tests, with a sound device
 #    that plays into nothing;
 # 2. smoke.sh, the two programs started, refused a second time and closed,
@@ -10,7 +10,7 @@
 #    compared, once both runners and the stage files exist.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+root=$(cd "$here/../../.." && pwd)
 build=$(cd "${1:-$root/build-windows}" && pwd)
 status=0
 

@@ -1,0 +1,14 @@
+# The replay runner: its script and argument parsers linked in, and the
+# runner itself (with the stage compiler and the ranking seed) run in
+# temporary data folders.
+file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+quennary_test(test_tools_replay
+  SOURCES ${sources}
+    ${CMAKE_SOURCE_DIR}/tools/replay/replay_script.cpp
+    ${CMAKE_SOURCE_DIR}/tools/replay/replay_args.cpp
+  DEFINITIONS
+    QUENNARY_STAGE_TOOL="$<TARGET_FILE:quennary-stage>"
+    QUENNARY_REPLAY_TOOL="$<TARGET_FILE:quennary-replay>"
+    QUENNARY_RANKING_SEED_TOOL="$<TARGET_FILE:quennary-ranking-seed>"
+    QUENNARY_REPLAY_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
+  DEPENDS quennary-replay quennary-replay-sdl quennary-stage quennary-ranking-seed)
