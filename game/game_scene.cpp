@@ -276,10 +276,7 @@ void game_scene_release() {
     sprite_release(game.end_text);
     // The sheet is loaded again by the next start, whose tile_map_init
     // forgets the holder without releasing it: give it back here.
-    if (game.tile_map.texture) {
-        video_release_texture(game.tile_map.texture);
-        game.tile_map.texture = nullptr;
-    }
+    tile_map_release(game.tile_map);
     font_release(game.hud_target_font);
     font_release(game.score_font);
     font_release(game.hud_deaths_font);

@@ -1,6 +1,7 @@
 #include "render/device.h"
 
 #include "platform/video.h"
+#include "render/sprite.h"
 
 namespace {
 float global_alpha = 0.0f;
@@ -12,7 +13,10 @@ int create_device(int fullscreen) {
     return 1;
 }
 
-void release_device() { video_release_device(); }
+void release_device() {
+    sprite_release_unused_textures();
+    video_release_device();
+}
 
 float get_global_alpha() { return global_alpha; }
 

@@ -3,6 +3,8 @@
 #include "render/sprite.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "render/device.h"
 
@@ -10,6 +12,47 @@ namespace {
 
 // The texture last bound to stage 0 by a draw of this file.
 VideoTexture* current_texture = nullptr;
+
+// One texture per picture file, shared by every sprite that shows it (the
+// fifty fire and ice sprites share two), so a stage reset that releases and
+// loads every sprite again decodes nothing. An entry whose users have all
+// gone stays loaded until the next scene has begun (or the device goes):
+// whatever the new scene loads again is found here, the rest is released.
+struct CachedTexture {
+    std::string path;
+    int tile_sheet;        // 1: loaded as the 32-bit tile sheet
+    uint32_t color_key;
+    VideoTexture* texture;
+    int width;             // the image file's own size
+    int height;
+    int users;             // sprites and tile sheets holding it now
+};
+std::vector<CachedTexture> texture_cache;
+
+VideoTexture* acquire_texture(const char* path, int tile_sheet, uint32_t color_key, int* width,
+                              int* height) {
+    for (CachedTexture& entry : texture_cache) {
+        if (entry.tile_sheet == tile_sheet && entry.color_key == color_key && entry.path == path) {
+            entry.users += 1;
+            *width = entry.width;
+            *height = entry.height;
+            return entry.texture;
+        }
+    }
+    VideoTexture* texture = video_load_texture(path, tile_sheet, color_key, width, height);
+    // A file that does not load is tried again next time: it is not kept.
+    if (texture) texture_cache.push_back({path, tile_sheet, color_key, texture, *width, *height, 1});
+    return texture;
+}
+
+void release_texture(VideoTexture* texture) {
+    for (CachedTexture& entry : texture_cache) {
+        if (entry.texture == texture) {
+            if (entry.users > 0) entry.users -= 1;
+            return;
+        }
+    }
+}
 
 void bind_texture(VideoTexture* texture) {
     if (texture != current_texture) {
@@ -79,7 +122,7 @@ VideoTexture* load_image(const char* path, int tile_sheet, uint32_t color_key, i
                          int32_t frame_height, int32_t columns, int32_t rows, int32_t* image_width,
                          int32_t* image_height) {
     int w = 0, h = 0;
-    VideoTexture* texture = video_load_texture(path, tile_sheet, color_key, &w, &h);
+    VideoTexture* texture = acquire_texture(path, tile_sheet, color_key, &w, &h);
     if (!texture) {
         w = frame_width * (columns > 0 ? columns : 1);
         h = frame_height * (rows > 0 ? rows : 1);
@@ -139,10 +182,26 @@ int sprite_make_rect(Sprite& sprite, int32_t width, int32_t height, uint32_t col
 
 void sprite_release(Sprite& sprite) {
     if (sprite.texture) {
-        video_release_texture(sprite.texture);
+        release_texture(sprite.texture);
         sprite.texture = nullptr;
     }
 }
+
+void sprite_release_unused_textures() {
+    for (size_t i = 0; i < texture_cache.size();) {
+        if (texture_cache[i].users > 0) {
+            ++i;
+            continue;
+        }
+        // A new texture could come to live at the freed address: forget the
+        // binding so that the next draw binds whatever it needs.
+        if (texture_cache[i].texture == current_texture) current_texture = nullptr;
+        video_release_texture(texture_cache[i].texture);
+        texture_cache.erase(texture_cache.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+int sprite_loaded_texture_count() { return static_cast<int>(texture_cache.size()); }
 
 void sprite_draw(Sprite& sprite) {
     if (!sprite.visible) return;
@@ -195,10 +254,7 @@ void tile_map_init(TileMap& tile_map) {
 int tile_map_load(TileMap& tile_map, const char* path, int32_t frame_width, int32_t frame_height,
                   int32_t columns, int32_t rows, uint32_t color_key) {
     tile_map_clear(tile_map);
-    if (tile_map.texture) {
-        video_release_texture(tile_map.texture);
-        tile_map.texture = nullptr;
-    }
+    tile_map_release(tile_map);
     tile_map.frame_width = frame_width;
     tile_map.frame_height = frame_height;
     fill_unscaled(tile_map.vertices, frame_width, frame_height, 0xFFFFFFFFu);
@@ -207,6 +263,13 @@ int tile_map_load(TileMap& tile_map, const char* path, int32_t frame_width, int3
     tile_map.columns = columns;
     tile_map.rows = rows;
     return 1;
+}
+
+void tile_map_release(TileMap& tile_map) {
+    if (tile_map.texture) {
+        release_texture(tile_map.texture);
+        tile_map.texture = nullptr;
+    }
 }
 
 void tile_map_clear(TileMap& tile_map) {

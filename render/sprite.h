@@ -93,7 +93,18 @@ void tile_map_init(TileMap& tile_map);
 int tile_map_load(TileMap& tile_map, const char* path, int32_t frame_width, int32_t frame_height,
                   int32_t columns, int32_t rows, uint32_t color_key);
 void tile_map_clear(TileMap& tile_map);
+// Gives the sheet's picture back; the tiles stay.
+void tile_map_release(TileMap& tile_map);
 void tile_map_draw(TileMap& tile_map);
+
+// Pictures are loaded once per file and shared: sprites and tile sheets that
+// load the same file (with the same options) hold the same texture, and a
+// release only gives up the holder's use of it. Releases the textures that
+// nothing uses any more; the scene manager calls it once a new scene has
+// begun, the device before it goes.
+void sprite_release_unused_textures();
+// The pictures loaded now, in use or kept for reuse.
+int sprite_loaded_texture_count();
 
 // The texture last bound by a sprite or tile sheet draw (null at start).
 const VideoTexture* sprite_current_texture();

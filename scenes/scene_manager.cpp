@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "input/input.h"
 #include "platform/window.h"
+#include "render/sprite.h"
 #include "scenes/result_scene.h"
 #include "scenes/title_scene.h"
 
@@ -72,6 +73,8 @@ void update_scene() {
         release_scene();
         manager.current = manager.next;
         init_scene();
+        // Pictures the old scene used and the new one did not load again.
+        sprite_release_unused_textures();
     }
     const SceneHandlers* h = current_handlers();
     if (!h) return report_unknown_scene();

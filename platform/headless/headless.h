@@ -48,6 +48,7 @@ void headless_fail_device(int fail);
 // Image size of a loaded texture and the path it came from.
 const char* headless_texture_path(const VideoTexture* texture);
 int headless_live_textures();      // loaded and not yet released
+int headless_textures_loaded();    // pictures read from their files, ever
 
 // ---- window and pump
 // Queues a message for window_pump_message, as the window system would.

@@ -25,6 +25,7 @@ int texture_binds = 0;
 int device_created = 0;
 int device_fails = 0;
 int live_textures = 0;
+int textures_loaded = 0;
 const VideoTexture* bound_texture = nullptr;
 VideoTexture* released_while_bound = nullptr;
 
@@ -75,6 +76,7 @@ int headless_device_created() { return device_created; }
 void headless_fail_device(int fail) { device_fails = fail; }
 const char* headless_texture_path(const VideoTexture* texture) { return texture ? texture->path : ""; }
 int headless_live_textures() { return live_textures; }
+int headless_textures_loaded() { return textures_loaded; }
 
 int video_create_device(int) {
     if (device_fails) return 0;
@@ -95,6 +97,7 @@ VideoTexture* video_load_texture(const char* path, int, uint32_t, int* image_wid
     *image_width = w;
     *image_height = h;
     live_textures += 1;
+    textures_loaded += 1;
     return t;
 }
 

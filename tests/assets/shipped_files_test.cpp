@@ -12,11 +12,14 @@
 
 #include "audio/sequencer.h"
 #include "audio/sound_effect.h"
+#include "game/corpses.h"
 #include "game/game_state.h"
 #include "game/stage.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/sound_out.h"
+#include "render/device.h"
+#include "render/sprite.h"
 #include "scenes/ranking.h"
 
 namespace {
@@ -128,6 +131,22 @@ TEST_F(ShippedFiles, EveryStageHasOneStartACoffinAndOnlyKnownTiles) {
         EXPECT_GE(find_tile_y(6) - 64, -100) << path;
         tile_map_clear(game.tile_map);
     }
+}
+
+// A stage start or retry releases and loads every game sprite again: the
+// pictures come from the ones already loaded, one per file.
+TEST_F(ShippedFiles, AStageResetReadsNoPictureOnceTheyAreLoaded) {
+    ASSERT_EQ(create_device(0), 1);
+    reset_stage();
+    const int loaded = headless_textures_loaded();
+    EXPECT_EQ(game.fire[0].texture, game.fire[corpse_slots - 1].texture);
+    EXPECT_NE(game.fire[0].texture, nullptr);
+    EXPECT_LT(sprite_loaded_texture_count(), 40);  // against 150 sprites
+    reset_stage();
+    EXPECT_EQ(headless_textures_loaded(), loaded);
+    release_game_sprites();
+    release_device();
+    EXPECT_EQ(sprite_loaded_texture_count(), 0);
 }
 
 TEST_F(ShippedFiles, TheFreshRankingHoldsTenZeroScores) {

@@ -266,7 +266,61 @@ TEST_F(SpriteTest, TileSheetDrawsEveryVisibleTileWithOneBind) {
     // Loading again deletes every tile.
     tile_map_load(map, path.c_str(), 32, 32, 8, 1, 0);
     EXPECT_TRUE(map.tiles.empty());
-    video_release_texture(map.texture);
+    tile_map_release(map);
+}
+
+TEST_F(SpriteTest, APictureIsLoadedOnceSharedAndKeptUntilNoSceneUsesIt) {
+    const int live = headless_live_textures();
+    Sprite a = {}, b = {}, c = {};
+    for (Sprite* s : {&a, &b, &c}) sprite_init(*s);
+    sprite_load(a, sheet_path.c_str(), 64, 64, 4, 1, 0);
+    sprite_load(b, sheet_path.c_str(), 32, 32, 8, 2, 0);  // the same file, another grid
+    sprite_load(c, column_path.c_str(), 640, 480, 1, 8, 0);
+    EXPECT_EQ(a.texture, b.texture);
+    EXPECT_EQ(b.image_width, 256);  // the file's size comes with the shared picture
+    EXPECT_EQ(headless_live_textures() - live, 2);
+
+    // A release gives up one use; nothing is unloaded while a sprite shows it.
+    VideoTexture* const sheet = a.texture;
+    sprite_release(a);
+    sprite_release_unused_textures();
+    EXPECT_EQ(b.texture, sheet);
+    EXPECT_EQ(headless_live_textures() - live, 2);
+
+    // Unused pictures stay until asked, so a reload costs nothing...
+    sprite_release(b);
+    sprite_release(c);
+    const int loaded = headless_textures_loaded();
+    sprite_load(a, sheet_path.c_str(), 64, 64, 4, 1, 0);
+    EXPECT_EQ(a.texture, sheet);
+    EXPECT_EQ(headless_textures_loaded(), loaded);
+    // ...and then only those nothing took again go.
+    sprite_release_unused_textures();
+    EXPECT_EQ(headless_live_textures() - live, 1);
+    EXPECT_EQ(sprite_loaded_texture_count(), 1);
+
+    // The tile sheet asks for another format: a texture of its own.
+    TileMap map;
+    tile_map_init(map);
+    tile_map_load(map, sheet_path.c_str(), 64, 64, 4, 1, 0);
+    EXPECT_NE(map.texture, a.texture);
+    tile_map_release(map);
+    sprite_release(a);
+    release_device();
+    EXPECT_EQ(headless_live_textures(), live);
+}
+
+TEST_F(SpriteTest, APictureThatFailedToLoadIsTriedAgain) {
+    const std::string path = std::string(::testing::TempDir()) + "late.png";
+    std::remove(path.c_str());
+    Sprite s = {};
+    sprite_init(s);
+    sprite_load(s, path.c_str(), 32, 32, 1, 1, 0);
+    EXPECT_EQ(s.texture, nullptr);
+    write_png_header("late.png", 32, 32);
+    sprite_load(s, path.c_str(), 32, 32, 1, 1, 0);
+    EXPECT_NE(s.texture, nullptr);
+    sprite_release(s);
 }
 
 }  // namespace
