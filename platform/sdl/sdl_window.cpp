@@ -1,6 +1,10 @@
 // The game window on SDL: the single-instance lock, the one window, the
 // message pump that takes one event per pass as the window procedure would,
-// message boxes, the cursor's show count and sleeping.
+// the window keys, message boxes, the cursor's show count and sleeping.
+//
+// The windowed game opens with a 640 x 480 client area and can be resized
+// or switched to full screen (Alt+Enter, F11); the device keeps the
+// picture 4:3 in whatever size the window has.
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,6 +18,7 @@
 #include <thread>
 
 #include "platform/sdl/sdl_encoding.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
@@ -21,12 +26,18 @@
 
 namespace {
 
-// The client area in pixels.
+// The client area at start, in pixels (logical pixels on a display that
+// scales: the picture then uses the display's real pixels).
 constexpr int client_width = 640;
 constexpr int client_height = 480;
+// The smallest the player can make the window: half the picture's size,
+// still readable.
+constexpr int smallest_width = 320;
+constexpr int smallest_height = 240;
 
 struct GameWindow {
     SDL_Window* window;   // null before creation and once closed
+    int fullscreen_build; // game_fullscreen: the window always covers the screen
     int video_started;    // SDL's video was started here
     Uint32 close_event;   // posted by Escape: close the window
     Uint32 quit_event;    // posted when the window is gone: leave the loop
@@ -34,7 +45,7 @@ struct GameWindow {
     int instance_lock;    // file held locked for the process's life; -1 none
 };
 
-GameWindow game = {nullptr, 0, 0, 0, 0, -1};
+GameWindow game = {nullptr, 0, 0, 0, 0, 0, -1};
 
 void post(Uint32 type) {
     SDL_Event event;
@@ -59,8 +70,21 @@ int no_display() {
     return (!x11 || !x11[0]) && (!wayland || !wayland[0]);
 }
 
-// True when the display that the full-screen window goes to has a
-// 640 x 480 mode of its own to switch to.
+// The display the game opens on: the one under the mouse pointer, where
+// the player started it from; the first display when the pointer's place
+// is not known.
+int opening_display() {
+    SDL_Point pointer = {0, 0};
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int d = 0; d < displays; ++d) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) return d;
+    }
+    return 0;
+}
+
+// True when the display has a 640 x 480 mode of its own to switch to.
 int display_has_640x480(int display) {
     const int modes = SDL_GetNumDisplayModes(display);
     for (int i = 0; i < modes; ++i) {
@@ -73,22 +97,54 @@ int display_has_640x480(int display) {
 }
 
 SDL_Window* make_window(int fullscreen) {
-    if (!fullscreen)
-        return SDL_CreateWindow("Quennary", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                client_width, client_height, SDL_WINDOW_SHOWN);
+    const int display = opening_display();
+    // Where the system likes on that display, as a new window goes.
+    const int place = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
+    if (!fullscreen) {
+        SDL_Window* made = SDL_CreateWindow(
+            "Quennary", place, place, client_width, client_height,
+            SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (made) SDL_SetWindowMinimumSize(made, smallest_width, smallest_height);
+        return made;
+    }
     SDL_Window* made = nullptr;
     // Exclusive 640 x 480 where the display can switch to it; otherwise the
     // desktop's own mode, the picture scaled to fit by the device.
-    if (display_has_640x480(0))
-        made = SDL_CreateWindow("Quennary", 0, 0, client_width, client_height,
+    if (display_has_640x480(display))
+        made = SDL_CreateWindow("Quennary", place, place, client_width, client_height,
                                 SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN);
     if (made) return made;
     // Borderless and of the screen's size as well, so that it covers the
     // screen even where no window manager takes it to full screen.
     SDL_Rect screen = {0, 0, client_width, client_height};
-    SDL_GetDisplayBounds(0, &screen);
+    SDL_GetDisplayBounds(display, &screen);
     return SDL_CreateWindow("Quennary", screen.x, screen.y, screen.w, screen.h,
-                            SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+                            SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+// Alt+Enter and F11: the windowed game goes to desktop full screen on the
+// display it is on, and back to the window it had. The full-screen game
+// has no window to go back to.
+void toggle_full_screen() {
+    if (!game.window || game.fullscreen_build) return;
+    const int covering = (SDL_GetWindowFlags(game.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(game.window, covering ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The window keys. The Enter of Alt+Enter is held back from the game until
+// it is let go, so switching the window never counts as the decide button.
+void key_down(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const int enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if (key.keysym.sym == SDLK_ESCAPE && game.window) {
+        post(game.close_event);
+    } else if (enter && (key.keysym.mod & KMOD_ALT)) {
+        sdl_keys_hold_back(code);
+        if (!key.repeat) toggle_full_screen();
+    } else if (code == SDL_SCANCODE_F11 && !key.repeat) {
+        toggle_full_screen();
+    }
 }
 
 void apply_cursor() {
@@ -142,6 +198,7 @@ int window_create(int fullscreen) {
     }
     game.window = make_window(fullscreen);
     if (!game.window) return 0;
+    game.fullscreen_build = fullscreen;
     // Keys are read as keys; no text input, no input method in the way.
     SDL_StopTextInput();
     apply_cursor();
@@ -158,8 +215,10 @@ int window_pump_message() {
         close_window();
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
         close_window();
-    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && game.window) {
-        post(game.close_event);
+    } else if (event.type == SDL_KEYDOWN) {
+        key_down(event.key);
+    } else if (event.type == SDL_KEYUP) {
+        sdl_keys_let_go(event.key.keysym.scancode);
     }
     return PumpDispatched;
 }
@@ -196,6 +255,8 @@ void window_show_cursor(int show) {
 }
 
 void system_sleep_ms(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+SDL_Window* sdl_window_handle() { return game.window; }
 
 void sdl_window_shutdown() {
     close_window();

@@ -1,6 +1,6 @@
 // The SDL game window on the offscreen driver: the single-instance lock,
 // the pump's one event per pass, Escape and the close box ending the loop,
-// and the cursor's show count.
+// the window keys (Alt+Enter, F11) and the cursor's show count.
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/keys.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
 #include "tests/platform/sdl/offscreen.h"
 
@@ -45,6 +47,39 @@ int pump_until_quit(int limit) {
 // Takes whatever the window's creation queued (shown, exposed, focus).
 void drain() {
     while (window_pump_message() == PumpDispatched) {
+    }
+}
+
+// A key going down or up as the display reports it: SDL's keyboard state
+// changes and the event is queued; the pump then takes the event.
+void key(Uint32 type, SDL_Scancode code, Uint16 mod, int repeat) {
+    Uint8* state = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+    state[code] = type == SDL_KEYDOWN;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = static_cast<Uint8>(repeat);
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    while (window_pump_message() == PumpDispatched) {
+    }
+}
+
+int covers_screen() {
+    return (SDL_GetWindowFlags(sdl_window_handle()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+constexpr int vk_return = 0x0D;
+
+// A window of its own for the test: whatever an earlier test left is closed.
+void fresh_window(int fullscreen) {
+    close_earlier_window();
+    use_offscreen_video();
+    ASSERT_EQ(window_create(fullscreen), 1);
+    while (window_pump_message() != PumpIdle) {
     }
 }
 
@@ -124,4 +159,73 @@ TEST(SdlWindow, MessageBoxWithNoOneToSeeItGoesToTheTerminalAndReturns) {
               "\xe3\x83\x95\xe3\x82\xa3\xe3\x83\x83\xe3\x82\xaf\xe3\x82\xb9\xe3\x81\xae\xe5\x88\x9d"
               "\xe6\x9c\x9f\xe5\x8c\x96\xe3\x81\xab\xe5\xa4\xb1\xe6\x95\x97\xe3\x81\x97\xe3\x81\xbe"
               "\xe3\x81\x97\xe3\x81\x9f\n");
+}
+
+TEST(SdlWindow, OpensAt640x480AndThePlayerCanResizeIt) {
+    fresh_window(0);
+    SDL_Window* w = sdl_window_handle();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_NE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE, 0u);
+    SDL_GetWindowMinimumSize(w, &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    EXPECT_FALSE(covers_screen());
+    close_earlier_window();
+}
+
+TEST(SdlWindow, AltEnterAndF11SwitchFullScreenAndThatEnterNeverDecides) {
+    fresh_window(0);
+    // Alt+Enter: full screen, and the Enter is not the game's.
+    key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, 0);
+    EXPECT_TRUE(covers_screen());
+    EXPECT_EQ(keys_down(vk_return), 0);
+    // Held on, the key repeats: nothing switches back, still no Enter.
+    key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, 1);
+    EXPECT_TRUE(covers_screen());
+    EXPECT_EQ(keys_down(vk_return), 0);
+    // Alt let go first, Enter still down: still held back.
+    key(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE, 0);
+    EXPECT_EQ(keys_down(vk_return), 0);
+    // Enter let go and pressed alone: the decide key as ever.
+    key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_NONE, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_NONE, 0);
+    EXPECT_EQ(keys_down(vk_return), 1);
+    EXPECT_TRUE(covers_screen());
+    key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_NONE, 0);
+
+    // Right Alt with the keypad's Enter: back to the window.
+    key(SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_RALT, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, KMOD_RALT, 0);
+    EXPECT_FALSE(covers_screen());
+    EXPECT_EQ(keys_down(vk_return), 0);
+    key(SDL_KEYUP, SDL_SCANCODE_KP_ENTER, KMOD_RALT, 0);
+    key(SDL_KEYUP, SDL_SCANCODE_RALT, KMOD_NONE, 0);
+
+    // F11 both ways; its repeats change nothing.
+    key(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_NONE, 0);
+    EXPECT_TRUE(covers_screen());
+    key(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_NONE, 1);
+    EXPECT_TRUE(covers_screen());
+    key(SDL_KEYUP, SDL_SCANCODE_F11, KMOD_NONE, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_NONE, 0);
+    EXPECT_FALSE(covers_screen());
+    key(SDL_KEYUP, SDL_SCANCODE_F11, KMOD_NONE, 0);
+    close_earlier_window();
+}
+
+TEST(SdlWindow, TheFullScreenGameStaysFullScreen) {
+    fresh_window(1);
+    ASSERT_TRUE(covers_screen());
+    key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, 0);
+    EXPECT_TRUE(covers_screen());
+    EXPECT_EQ(keys_down(vk_return), 0);
+    key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_NONE, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_NONE, 0);
+    EXPECT_TRUE(covers_screen());
+    key(SDL_KEYUP, SDL_SCANCODE_F11, KMOD_NONE, 0);
+    close_earlier_window();
 }
