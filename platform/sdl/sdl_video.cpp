@@ -1,8 +1,8 @@
 // The drawing device on SDL's renderer. Every frame is drawn into a 640 x
 // 480 target texture (the back buffer), which the end of the frame copies
-// onto the window, scaled to fit with the aspect kept when the window is
-// larger (desktop full screen), and presents. The target keeps the last
-// presented frame for screenshots.
+// onto the window in the window's real pixels, as large as fits with the
+// aspect kept, and presents. The target keeps the last presented frame for
+// screenshots.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -15,12 +15,17 @@
 
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_pacing.h"
+#include "platform/sdl/sdl_pieces.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/video.h"
 
+// A loaded picture: one texture, or a grid of them when the picture is
+// larger than the renderer's largest texture.
 struct VideoTexture {
-    SDL_Texture* texture;  // null when the renderer it belonged to is gone
-    unsigned generation;   // the device creation it was made under
+    SDL_Texture** pieces;  // grid.columns x grid.rows textures, row by row
+    PieceGrid grid;
+    unsigned generation;   // the device creation it was made under; its
+                           // textures are gone once the generation changed
 };
 
 namespace {
@@ -28,6 +33,8 @@ namespace {
 // The back buffer in pixels.
 constexpr int screen_width = 640;
 constexpr int screen_height = 480;
+// The largest texture assumed of a renderer that names no limit.
+constexpr int unlimited_texture_size = 1 << 16;
 
 struct VideoDevice {
     SDL_Window* window;       // the game window, or the device's own
@@ -35,6 +42,9 @@ struct VideoDevice {
     int own_window;           // 1: made here (hidden), destroyed with the device
     SDL_Renderer* renderer;
     SDL_Texture* back_buffer;  // 640 x 480 render target; null when targets fail
+    SDL_Texture* enlarged;     // the back buffer at enlarged_factor times its size
+    int enlarged_factor;       // 0: none made for the present window size
+    int forced_texture_limit;  // tests: largest texture side in pixels; 0 the renderer's own
     unsigned generation;
     int pacing_setting;  // -1: by window (on for the game's, off for our own)
     FramePacer pacer;
@@ -43,7 +53,7 @@ struct VideoDevice {
     VideoTexture* released_while_bound;
 };
 
-VideoDevice device = {nullptr, 0, 0, nullptr, nullptr, 0, -1, {}, 0, nullptr, nullptr};
+VideoDevice device = {nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, -1, {}, 0, nullptr, nullptr};
 
 int64_t now_us() {
     using namespace std::chrono;
@@ -103,9 +113,25 @@ SDL_Renderer* make_renderer(int vsync) {
 }
 
 void destroy_texture(VideoTexture* texture) {
-    if (texture->texture && texture->generation == device.generation && device.renderer)
-        SDL_DestroyTexture(texture->texture);
+    if (texture->generation == device.generation && device.renderer)
+        for (int i = 0; i < texture->grid.columns * texture->grid.rows; ++i)
+            if (texture->pieces[i]) SDL_DestroyTexture(texture->pieces[i]);
+    delete[] texture->pieces;
     delete texture;
+}
+
+// The largest texture the renderer takes, in pixels across and down.
+void texture_limit(int* width, int* height) {
+    SDL_RendererInfo info;
+    *width = *height = unlimited_texture_size;
+    if (device.renderer && SDL_GetRendererInfo(device.renderer, &info) == 0) {
+        if (info.max_texture_width > 0) *width = info.max_texture_width;
+        if (info.max_texture_height > 0) *height = info.max_texture_height;
+    }
+    if (device.forced_texture_limit > 0) {
+        *width = std::min(*width, device.forced_texture_limit);
+        *height = std::min(*height, device.forced_texture_limit);
+    }
 }
 
 // The window's drawable size and where the 640 x 480 picture goes in it:
@@ -123,6 +149,55 @@ SDL_Rect picture_rect(int output_width, int output_height) {
     r.x = (output_width - r.w) / 2;
     r.y = (output_height - r.h) / 2;
     return r;
+}
+
+// The back buffer enlarged pixel for pixel `factor` times, made when the
+// window's size asks for another factor (not every frame). Null when the
+// renderer cannot hold it.
+SDL_Texture* enlarged_back_buffer(int factor) {
+    if (device.enlarged_factor == factor) return device.enlarged;
+    if (device.enlarged) SDL_DestroyTexture(device.enlarged);
+    device.enlarged = SDL_CreateTexture(device.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        screen_width * factor, screen_height * factor);
+    device.enlarged_factor = factor;
+    if (device.enlarged) {
+        SDL_SetTextureBlendMode(device.enlarged, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(device.enlarged, SDL_ScaleModeLinear);
+    }
+    return device.enlarged;
+}
+
+// Copies the back buffer onto the window, black bars around. At a whole
+// multiple of 640 x 480 each pixel becomes a square of whole pixels. In
+// between, the picture is first enlarged pixel for pixel to the next whole
+// multiple and then smoothed down to its size: only window pixels that
+// straddle the border of two picture pixels are blended, by how much of
+// each they cover, and the rest stay sharp. Below 640 x 480 it is smoothed.
+void compose_picture() {
+    SDL_SetRenderTarget(device.renderer, nullptr);
+    SDL_SetRenderDrawColor(device.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(device.renderer);
+    int output_width = 0, output_height = 0;
+    SDL_GetRendererOutputSize(device.renderer, &output_width, &output_height);
+    const SDL_Rect to = picture_rect(output_width, output_height);
+    const int whole = to.w % screen_width == 0 && to.h % screen_height == 0;
+    SDL_SetTextureScaleMode(device.back_buffer, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (whole || to.w < screen_width) {
+        SDL_RenderCopy(device.renderer, device.back_buffer, nullptr, &to);
+        return;
+    }
+    int largest_width, largest_height;
+    texture_limit(&largest_width, &largest_height);
+    const int factor = std::min({to.w / screen_width + 1, largest_width / screen_width,
+                                 largest_height / screen_height});
+    SDL_Texture* enlarged = factor >= 2 ? enlarged_back_buffer(factor) : nullptr;
+    if (enlarged) {
+        SDL_SetTextureScaleMode(device.back_buffer, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(device.renderer, enlarged);
+        SDL_RenderCopy(device.renderer, device.back_buffer, nullptr, nullptr);
+        SDL_SetRenderTarget(device.renderer, nullptr);
+    }
+    SDL_RenderCopy(device.renderer, enlarged ? enlarged : device.back_buffer, nullptr, &to);
 }
 
 }  // namespace
@@ -148,6 +223,25 @@ int sdl_video_vsync_paces() { return device.renderer && device.pacer.mode == Pac
 SDL_Renderer* sdl_video_renderer() { return device.renderer; }
 
 unsigned sdl_video_generation() { return device.generation; }
+
+int sdl_video_texture_pieces(const VideoTexture* texture) {
+    return texture ? texture->grid.columns * texture->grid.rows : 0;
+}
+
+void sdl_video_force_texture_limit(int pixels) { device.forced_texture_limit = pixels > 0 ? pixels : 0; }
+
+int sdl_video_read_window(uint32_t* pixels, int capacity, int* width, int* height) {
+    if (!device.renderer || !device.back_buffer || !device.frame_presented) return 0;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(device.renderer, &w, &h);
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > capacity) return 0;
+    compose_picture();
+    if (SDL_RenderReadPixels(device.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, w * 4) != 0)
+        return 0;
+    *width = w;
+    *height = h;
+    return 1;
+}
 
 int sdl_video_read_frame(uint32_t* pixels) {
     if (!device.renderer || !device.back_buffer || !device.frame_presented) return 0;
@@ -217,6 +311,8 @@ void video_release_device() {
         SDL_DestroyRenderer(device.renderer);
         device.renderer = nullptr;
         device.back_buffer = nullptr;
+        device.enlarged = nullptr;
+        device.enlarged_factor = 0;
     }
     if (device.own_window && device.window) {
         SDL_DestroyWindow(device.window);
@@ -227,19 +323,18 @@ void video_release_device() {
 
 // ---------------------------------------------------------------- textures
 
-VideoTexture* video_load_texture(const char* path, int, uint32_t color_key, int* image_width,
-                                 int* image_height) {
-    if (!path || !device.renderer) return nullptr;
+namespace {
+
+// Reads a picture file into 32-bit ARGB pixels, the image's own alpha kept.
+// A colour key makes the pixels of exactly that ARGB value transparent
+// black. Null when the file cannot be read.
+SDL_Surface* decode_picture(const char* path, uint32_t color_key) {
     SDL_Surface* loaded = IMG_Load(path);
     if (!loaded) return nullptr;
-    // Every texture is 32-bit ARGB; the image's own alpha is kept.
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    const int width = loaded->w;
-    const int height = loaded->h;
     SDL_FreeSurface(loaded);
     if (!argb) return nullptr;
     if (color_key != 0 && SDL_LockSurface(argb) == 0) {
-        // A colour key makes the pixels of exactly that ARGB value transparent black.
         for (int y = 0; y < argb->h; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) +
                                                         y * argb->pitch);
@@ -248,16 +343,58 @@ VideoTexture* video_load_texture(const char* path, int, uint32_t color_key, int*
         }
         SDL_UnlockSurface(argb);
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(device.renderer, argb);
-    SDL_FreeSurface(argb);
-    if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return argb;
+}
+
+// Makes the textures of a decoded ARGB picture with the present renderer:
+// one texture, or pieces of at most the renderer's largest texture, so a
+// picture larger than that still draws. Null when a texture cannot be made.
+VideoTexture* make_texture(SDL_Surface* argb) {
+    int largest_width, largest_height;
+    texture_limit(&largest_width, &largest_height);
     VideoTexture* made = new VideoTexture;
-    made->texture = texture;
+    made->grid = pieces_grid(argb->w, argb->h, largest_width, largest_height);
     made->generation = device.generation;
-    *image_width = width;
-    *image_height = height;
+    const int count = made->grid.columns * made->grid.rows;
+    made->pieces = new SDL_Texture*[count]();
+    const int locked = SDL_LockSurface(argb) == 0;
+    int complete = locked;
+    for (int i = 0; i < count && complete; ++i) {
+        const int left = (i % made->grid.columns) * made->grid.piece_width;
+        const int top = (i / made->grid.columns) * made->grid.piece_height;
+        const int w = std::min(made->grid.piece_width, argb->w - left);
+        const int h = std::min(made->grid.piece_height, argb->h - top);
+        SDL_Texture* piece = SDL_CreateTexture(device.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STATIC, w, h);
+        const uint8_t* from = static_cast<const uint8_t*>(argb->pixels) + top * argb->pitch + left * 4;
+        if (!piece || SDL_UpdateTexture(piece, nullptr, from, argb->pitch) != 0) complete = 0;
+        if (piece) {
+            SDL_SetTextureBlendMode(piece, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(piece, SDL_ScaleModeNearest);
+        }
+        made->pieces[i] = piece;
+    }
+    if (locked) SDL_UnlockSurface(argb);
+    if (!complete) {
+        destroy_texture(made);
+        return nullptr;
+    }
+    return made;
+}
+
+}  // namespace
+
+VideoTexture* video_load_texture(const char* path, int, uint32_t color_key, int* image_width,
+                                 int* image_height) {
+    if (!path || !device.renderer) return nullptr;
+    SDL_Surface* argb = decode_picture(path, color_key);
+    if (!argb) return nullptr;
+    VideoTexture* made = make_texture(argb);
+    if (made) {
+        *image_width = argb->w;
+        *image_height = argb->h;
+    }
+    SDL_FreeSurface(argb);
     return made;
 }
 
@@ -313,9 +450,13 @@ void video_draw_quad(const SpriteVertex vertices[4]) {
         v[i].tex_coord.x = vertices[i].u - wrap_u;
         v[i].tex_coord.y = vertices[i].v - wrap_v;
     }
+    const VideoTexture* bound = device.bound;
+    if (bound && bound->generation == device.generation && bound->grid.columns * bound->grid.rows > 1) {
+        pieces_draw_quad(device.renderer, bound->grid, bound->pieces, v);
+        return;
+    }
     SDL_Texture* texture = nullptr;
-    if (device.bound && device.bound->generation == device.generation)
-        texture = device.bound->texture;
+    if (bound && bound->generation == device.generation) texture = bound->pieces[0];
     // With no texture the quad is its vertex colour alone.
     SDL_RenderGeometry(device.renderer, texture, v, 4, strip, 6);
 }
@@ -331,19 +472,7 @@ void video_begin_frame() {
 
 void video_end_frame() {
     if (!device.renderer) return;
-    if (device.back_buffer) {
-        SDL_SetRenderTarget(device.renderer, nullptr);
-        SDL_SetRenderDrawColor(device.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(device.renderer);
-        int output_width = 0, output_height = 0;
-        SDL_GetRendererOutputSize(device.renderer, &output_width, &output_height);
-        const SDL_Rect to = picture_rect(output_width, output_height);
-        // Whole multiples of 640 x 480 stay sharp; other sizes are smoothed
-        // so that no column of pixels is drawn wider than its neighbours.
-        const int whole = to.w % screen_width == 0 && to.h % screen_height == 0;
-        SDL_SetTextureScaleMode(device.back_buffer, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        SDL_RenderCopy(device.renderer, device.back_buffer, nullptr, &to);
-    }
+    if (device.back_buffer) compose_picture();
     SDL_RenderPresent(device.renderer);
     device.frame_presented = 1;
     const int was_measuring = device.pacer.mode == PacingMeasure;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct VideoTexture;
+
 // Hands the game window to the device, before video_create_device. When no
 // window was handed over, the device makes its own hidden 640 x 480 window
 // (on the offscreen driver when there is no display), which is what the
@@ -30,6 +32,21 @@ SDL_Renderer* sdl_video_renderer();
 // Counts device creations: what was made with one renderer is gone once
 // this number has changed (the renderer took it along).
 unsigned sdl_video_generation();
+
+// Reads what the window shows of the last presented frame, in the window's
+// real pixels (the picture scaled into it, black bars around): 0xAARRGGBB
+// row by row from the top. The window's size is written to width and
+// height. 1 on success; 0 with no frame, or when it holds more than
+// `capacity` pixels.
+int sdl_video_read_window(uint32_t* pixels, int capacity, int* width, int* height);
+
+// How many textures hold a loaded picture: 1, or more when it is larger
+// than the renderer's largest texture.
+int sdl_video_texture_pieces(const VideoTexture* texture);
+// Takes textures of at most this many pixels across and down from here on,
+// as a renderer with that limit would (0: the renderer's own limit). For
+// tests; textures already made keep their form.
+void sdl_video_force_texture_limit(int pixels);
 
 // Copies the last presented 640 x 480 frame into pixels (640 * 480 values,
 // 0xAARRGGBB, row by row from the top, alpha always 0xFF). 1 on success.

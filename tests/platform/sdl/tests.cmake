@@ -1,7 +1,8 @@
 # The SDL backend's own tests: they link the real SDL services (not the
 # headless ones) and run on SDL's offscreen video driver, no display
 # needed; the mixer and the music play through SDL's disk audio driver
-# into a file, measured with sox.
+# into a file, measured with sox. The title's effect strip is read from
+# the built game data (build/game/res), which every full build makes.
 file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 quennary_test(test_platform_sdl SOURCES ${sources} ${QUENNARY_TEST_VARIANT}
   LIBRARIES quennary_core quennary_sdl quennary_core)

@@ -1,6 +1,7 @@
 // The SDL drawing device read back pixel by pixel: untextured and textured
 // quads, frames of a sheet, mirroring, the image's own alpha, a texture
-// released while bound, and the screenshot file.
+// released while bound, the screenshot file, pictures larger than the
+// renderer's largest texture, and the picture in a window of other sizes.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/video.h"
+#include "platform/window.h"
 #include "render/device.h"
 #include "render/sprite.h"
 #include "tests/platform/sdl/offscreen.h"
@@ -28,6 +31,23 @@ std::string write_sheet() {
     const std::string path = std::string(::testing::TempDir()) + "sdl_sheet.png";
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sheet_texels), 4, 2,
                                                         32, 16, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    return path;
+}
+
+// A picture of noise, each texel its own colour and some of them see-through,
+// saved as a PNG; returns the path.
+std::string write_noise(const char* name, int width, int height) {
+    std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
+    uint32_t seed = 12345;
+    for (uint32_t& t : texels) {
+        seed = seed * 1664525u + 1013904223u;
+        t = (seed >> 8) | ((seed & 0x30) ? 0xFF000000u : 0x60000000u);
+    }
+    const std::string path = std::string(::testing::TempDir()) + name;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(texels.data(), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
     EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
     SDL_FreeSurface(s);
     return path;
@@ -199,4 +219,231 @@ TEST(SdlVideoLifetime, ReleasingTwiceAndReleasingTexturesAfterTheDeviceIsHarmles
     ASSERT_EQ(video_create_device(0), 1);
     EXPECT_NE(sdl_video_generation(), generation);
     video_release_device();
+}
+
+namespace {
+
+// Sprites over a 70 x 40 sheet of 7 x 4 frames of 10 x 10: plain, enlarged,
+// the whole sheet stretched, mirrored, turned, tinted, a frame past the end.
+// The quads that are not turned are scaled by whole numbers: at a scale
+// such as 2.5 some pixel centres fall exactly on the border of two texels,
+// where either texel is right and the smallest rounding decides.
+void draw_sheet_scene(const std::string& path, std::vector<uint32_t>& frame, int* pieces) {
+    Sprite frames = {}, whole = {};
+    sprite_init(frames);
+    sprite_init(whole);
+    sprite_load(frames, path.c_str(), 10, 10, 7, 4, 0);
+    sprite_load(whole, path.c_str(), 70, 40, 1, 1, 0);
+    *pieces = sdl_video_texture_pieces(whole.texture);
+    video_begin_frame();
+    const struct {
+        Sprite* sprite;
+        int frame;
+        float x, y, scale_x, scale_y, angle;
+        uint32_t color;
+    } draws[] = {
+        {&frames, 0, 5, 5, 1, 1, 0, 0xFFFFFFFF},       {&frames, 10, 30, 5, 6, 6, 0, 0xFFFFFFFF},
+        {&frames, 27, 120, 5, 3, 2, 0, 0xFFFFFFFF},    {&frames, 31, 200, 5, 4, 4, 0, 0xFFFFFFFF},
+        {&whole, 0, 10, 100, 3, 2, 0, 0xFFFFFFFF},     {&whole, 0, 440, 100, -3, 3, 0, 0xFFFFFFFF},
+        {&whole, 0, 300, 300, 2, 2, 30, 0xFFFFFFFF},       {&whole, 0, 20, 300, 3, 3, 0, 0x80FF8040},
+        {&whole, 0, 100, 380, 1.37f, 1.61f, -12.5f, 0xFFFFFFFF},
+    };
+    for (const auto& d : draws) {
+        sprite_set_frame(*d.sprite, d.frame);
+        sprite_set_position(*d.sprite, d.x, d.y);
+        sprite_set_scale_x(*d.sprite, d.scale_x);
+        sprite_set_scale_y(*d.sprite, d.scale_y);
+        d.sprite->angle = d.angle;
+        sprite_set_color(*d.sprite, d.color);
+        sprite_draw(*d.sprite);
+    }
+    video_end_frame();
+    ASSERT_EQ(sdl_video_read_frame(frame.data()), 1);
+    sprite_release(frames);
+    sprite_release(whole);
+    sprite_release_unused_textures();  // the next load makes its textures anew
+}
+
+int count_differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+    return differ;
+}
+
+}  // namespace
+
+TEST_F(SdlVideo, PicturesLargerThanTheTextureLimitDrawTheSameInPieces) {
+    const std::string path = write_noise("sdl_noise_sheet.png", 70, 40);
+    std::vector<uint32_t> one(640 * 480), cut(640 * 480);
+    int pieces = 0;
+    draw_sheet_scene(path, one, &pieces);
+    EXPECT_EQ(pieces, 1);
+    // 32 x 32 pieces: three across and two down, the last ones narrower.
+    sdl_video_force_texture_limit(32);
+    draw_sheet_scene(path, cut, &pieces);
+    sdl_video_force_texture_limit(0);
+    EXPECT_EQ(pieces, 6);
+    int drawn = 0;
+    for (uint32_t p : one) drawn += (p & 0xFFFFFF) != 0;
+    EXPECT_GT(drawn, 20000);
+    EXPECT_EQ(count_differences(one, cut), 0);
+}
+
+TEST_F(SdlVideo, TheTitleEffectStripUnderA4096PixelLimitShowsEveryFrameAsItIs) {
+    // The 4480 x 480 strip of seven 640 x 480 frames; with a 4096 limit it is
+    // held in two pieces, the cut inside frame 6.
+    const std::string path = std::string(QUENNARY_GAME_DIR) + "/res/title_efect_1.png";
+    SDL_Surface* strip = IMG_Load(path.c_str());
+    ASSERT_NE(strip, nullptr) << "the built game data has no " << path;
+    EXPECT_EQ(strip->w, 4480);
+    SDL_FreeSurface(strip);
+    std::vector<uint32_t> whole(640 * 480), cut(640 * 480);
+    for (int f = 0; f < 7; ++f) {
+        SCOPED_TRACE(f);
+        for (const int limit : {0, 4096}) {
+            sdl_video_force_texture_limit(limit);
+            Sprite effect = {};
+            sprite_init(effect);
+            ASSERT_EQ(sprite_load(effect, path.c_str(), 640, 480, 7, 1, 0), 1) << path;
+            EXPECT_EQ(sdl_video_texture_pieces(effect.texture), limit ? 2 : 1);
+            sprite_set_frame(effect, f);
+            video_begin_frame();
+            sprite_draw(effect);
+            video_end_frame();
+            ASSERT_EQ(sdl_video_read_frame(limit ? cut.data() : whole.data()), 1);
+            sprite_release(effect);
+            sprite_release_unused_textures();
+        }
+        sdl_video_force_texture_limit(0);
+        int white = 0, lit = 0;
+        for (uint32_t p : cut) {
+            white += (p & 0xFFFFFF) == 0xFFFFFF;
+            lit += (p & 0xFFFFFF) != 0;
+        }
+        EXPECT_LT(white, 640 * 480 / 2) << "drawn as a plain white quad";
+        EXPECT_GT(lit, 0);
+        EXPECT_EQ(count_differences(whole, cut), 0);
+    }
+}
+
+namespace {
+
+// The game window and its device, the window resized by the player. The
+// offscreen driver sizes its drawing surface when the renderer first takes
+// the window, so each size gets a window and device of its own.
+class SdlVideoWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { use_offscreen_video(); }
+    void TearDown() override {
+        release_device();
+        close_earlier_window();
+    }
+
+    // A game window of this size presents a frame drawn by `draw`; reads
+    // back the frame and what the window shows.
+    template <typename Draw>
+    void show(int width, int height, Draw draw) {
+        release_device();
+        close_earlier_window();
+        ASSERT_EQ(window_create(0), 1);
+        SDL_SetWindowSize(sdl_window_handle(), width, height);
+        while (window_pump_message() == PumpDispatched) {
+        }
+        sdl_video_set_pacing(0);
+        ASSERT_EQ(create_device(0), 1);
+        sprite_forget_current_texture();
+        video_begin_frame();
+        draw();
+        video_end_frame();
+        frame.assign(640 * 480, 0);
+        ASSERT_EQ(sdl_video_read_frame(frame.data()), 1);
+        window.assign(static_cast<size_t>(width) * height, 0);
+        ASSERT_EQ(sdl_video_read_window(window.data(), static_cast<int>(window.size()), &window_width,
+                                        &window_height),
+                  1);
+        ASSERT_EQ(window_width, width);
+        ASSERT_EQ(window_height, height);
+    }
+    uint32_t shown(int x, int y) const { return window[static_cast<size_t>(y) * window_width + x] & 0xFFFFFF; }
+
+    std::vector<uint32_t> frame, window;
+    int window_width = 0, window_height = 0;
+};
+
+}  // namespace
+
+TEST_F(SdlVideoWindow, WholeMultiplesShowEachPixelAsASquareOfPixels) {
+    const std::string path = write_noise("sdl_noise_screen.png", 640, 480);
+    const auto noise = [&] {
+        Sprite s = {};
+        sprite_init(s);
+        ASSERT_EQ(sprite_load(s, path.c_str(), 640, 480, 1, 1, 0), 1);
+        sprite_draw(s);
+        sprite_release(s);
+    };
+    // Width, height: the picture's factor and where it sits (black bars
+    // where the window is not 4:3).
+    const struct {
+        int width, height, factor, left, top;
+    } sizes[] = {{640, 480, 1, 0, 0}, {1280, 960, 2, 0, 0}, {1400, 960, 2, 60, 0},
+                 {1280, 1000, 2, 0, 20}, {1920, 1440, 3, 0, 0}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        show(s.width, s.height, noise);
+        int wrong = 0;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const int px = (x - s.left) / s.factor, py = (y - s.top) / s.factor;
+                const int inside = x >= s.left && y >= s.top && px < 640 && py < 480;
+                const uint32_t want = inside ? frame[py * 640 + px] & 0xFFFFFF : 0;
+                wrong += shown(x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(SdlVideoWindow, BetweenMultiplesOnlyPixelsOnABorderAreBlended) {
+    // Columns one pixel wide, white and black in turn: at one and a half
+    // times, a window pixel either is one picture pixel or straddles two.
+    const auto stripes = [] {
+        video_set_texture(nullptr);
+        for (int x = 0; x < 640; x += 2) {
+            SpriteVertex v[4] = {{float(x), 480, 0, 1, 0xFFFFFFFF, 0, 1}, {float(x + 1), 480, 0, 1, 0xFFFFFFFF, 1, 1},
+                                 {float(x), 0, 0, 1, 0xFFFFFFFF, 0, 0},   {float(x + 1), 0, 0, 1, 0xFFFFFFFF, 1, 0}};
+            video_draw_quad(v);
+        }
+    };
+    show(960, 720, stripes);
+    int sharp = 0, blended = 0, blended_side_by_side = 0;
+    for (int x = 0; x < 960; ++x) {
+        const uint32_t p = shown(x, 360);
+        const int is_blend = p != 0 && p != 0xFFFFFF;
+        blended += is_blend;
+        sharp += !is_blend;
+        if (is_blend && x > 0) {
+            const uint32_t q = shown(x - 1, 360);
+            blended_side_by_side += q != 0 && q != 0xFFFFFF;
+        }
+    }
+    // Two of every three window pixels stay sharp; smoothing the picture up
+    // at once would blend nearly all of them.
+    EXPECT_GE(sharp, 600);
+    EXPECT_GT(blended, 0);
+    EXPECT_EQ(blended_side_by_side, 0);
+
+    // A window of another shape: the picture as large as fits, centred,
+    // black bars beside it.
+    const auto white = [] {
+        video_set_texture(nullptr);
+        SpriteVertex v[4] = {{0, 480, 0, 1, 0xFFFFFFFF, 0, 1}, {640, 480, 0, 1, 0xFFFFFFFF, 1, 1},
+                             {0, 0, 0, 1, 0xFFFFFFFF, 0, 0},   {640, 0, 0, 1, 0xFFFFFFFF, 1, 0}};
+        video_draw_quad(v);
+    };
+    show(1000, 600, white);
+    for (const int y : {0, 299, 599}) {
+        EXPECT_EQ(shown(99, y), 0u);
+        EXPECT_EQ(shown(100, y), 0xFFFFFFu);
+        EXPECT_EQ(shown(899, y), 0xFFFFFFu);
+        EXPECT_EQ(shown(900, y), 0u);
+    }
 }
