@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/files.h"
 #include "platform/resources.h"
 
 namespace {
@@ -120,12 +121,12 @@ int pack_decode(const unsigned char* flags, uint32_t flag_length, const unsigned
 
 int pack_open_file(PackArchive* pack, const char* name) {
     forget_pack(pack);
-    FILE* f = std::fopen(name, "rb");
+    FILE* f = file_open_read(name);
     const char* opened = name;
     char* pack_name = nullptr;
     if (!f) {
         pack_name = pack_name_for(name);
-        if (pack_name) f = std::fopen(pack_name, "rb");
+        if (pack_name) f = file_open_read(pack_name);
         opened = pack_name;
     }
     if (!f) {
@@ -188,7 +189,7 @@ int pack_expand(PackArchive* pack) {
         std::memcpy(tokens, pack->memory + pack->data_offset + pack->flag_length,
                     pack->token_length);
     } else if (ok) {
-        FILE* f = pack->name ? std::fopen(pack->name, "rb") : nullptr;
+        FILE* f = pack->name ? file_open_read(pack->name) : nullptr;
         ok = f &&
              file_length(f) >=
                  uint64_t(pack->data_offset) + pack->flag_length + pack->token_length &&
@@ -240,7 +241,7 @@ int data_source_open(DataSource* source, const char* name) {
     }
 
     // The plain file.
-    source->file = std::fopen(name, "rb");
+    source->file = file_open_read(name);
     if (source->file) {
         source->file_name = copy_string(name);
         source->kind = SourceFile;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/game_state.h"
+#include "platform/files.h"
 #include "scenes/scene_manager.h"
 
 namespace {
@@ -70,7 +71,7 @@ void read_stage_file(const char* path) {
     // Binary mode, so every platform reads the same 1200 bytes. Only whole
     // cells are taken, never more than 300: a trailing partial cell and
     // anything past the 300th are ignored.
-    if (FILE* f = path ? std::fopen(path, "rb") : nullptr) {
+    if (FILE* f = path ? file_open_read(path) : nullptr) {
         unsigned char bytes[stage_cell_count * cell_bytes];
         const size_t got = std::fread(bytes, 1, sizeof bytes, f);
         std::fclose(f);

@@ -3,6 +3,7 @@
 // a text-mode file of the game's own platform holds.
 #include "scenes/ranking.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "game/game_state.h"
@@ -25,7 +26,7 @@ enum WriteResult {
 WriteResult write_score_file(const char* path, int32_t score) {
     unsigned char bytes[ranking_file_bytes_max];
     const int count = ranking_encode(score, bytes);
-    FILE* f = std::fopen(path, "wb");
+    FILE* f = file_open_write(path);
     if (!f) return WriteNotCreated;
     int ok = std::fwrite(bytes, 1, static_cast<size_t>(count), f) == static_cast<size_t>(count);
     ok = (std::fflush(f) == 0) && ok;
@@ -38,15 +39,8 @@ WriteResult write_score_file(const char* path, int32_t score) {
 void remove_temporaries(int first, int last) {
     char path[path_capacity];
     for (int place = first; place <= last; ++place) {
-        if (ranking_path(place, temporary_suffix, path, sizeof path)) std::remove(path);
+        if (ranking_path(place, temporary_suffix, path, sizeof path)) file_remove(path);
     }
-}
-
-int file_exists(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
-    std::fclose(f);
-    return 1;
 }
 
 // A save is committed once all ten temporaries are written: then this
@@ -71,8 +65,15 @@ int finish_interrupted_save() {
             return 0;
         if (file_exists(temporary) && !file_replace(temporary, path)) return 0;
     }
-    std::remove(commit_marker);
+    file_remove(commit_marker);
     return 1;
+}
+
+// Tells the player why the save stopped, while errno still holds the
+// cause, and returns the save's failure.
+int save_failed(const char* name) {
+    file_report_unsaved(name, errno);
+    return 0;
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ int ranking_decode(const unsigned char* bytes, size_t count, int32_t* score) {
 
 int ranking_read_file(const char* path, int32_t* score) {
     *score = 0;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = file_open_read(path);
     if (!f) return 0;
     // Four stored bytes need at most eight, plus one to see whether a
     // last 0x0D starts a pair.
@@ -164,13 +165,14 @@ void ranking_insert(int32_t* ranking, int32_t score) {
 int ranking_save_interrupted(const int32_t* ranking, int replacements) {
     // The temporaries of a committed save are the ranking until they are
     // in place: they are never written over.
-    if (!finish_interrupted_save()) return 0;
+    if (!finish_interrupted_save()) return save_failed(commit_marker);
     char temporary[path_capacity];
     char path[path_capacity];
     for (int place = 1; place <= ranking_places; ++place) {
         if (!ranking_path(place, temporary_suffix, temporary, sizeof temporary)) return 0;
         const WriteResult written = write_score_file(temporary, ranking[place - 1]);
         if (written != WriteDone) {
+            save_failed(temporary);
             // Whatever stands in the way of a temporary that could not be
             // opened is not ours to remove.
             remove_temporaries(1, written == WriteFailed ? place : place - 1);
@@ -178,9 +180,10 @@ int ranking_save_interrupted(const int32_t* ranking, int replacements) {
         }
     }
     // The commit: from here on the new ranking is the one read.
-    FILE* marker = std::fopen(commit_marker, "wb");
+    FILE* marker = file_open_write(commit_marker);
     if (!marker || std::fclose(marker) != 0) {
-        if (marker) std::remove(commit_marker);
+        save_failed(commit_marker);
+        if (marker) file_remove(commit_marker);
         remove_temporaries(1, ranking_places);
         return 0;
     }
@@ -191,10 +194,10 @@ int ranking_save_interrupted(const int32_t* ranking, int replacements) {
         ranking_path(place, nullptr, path, sizeof path);
         // A replacement that fails leaves the rest committed, for the next
         // load or save to finish.
-        if (!file_replace(temporary, path)) return 0;
+        if (!file_replace(temporary, path)) return save_failed(path);
         replaced += 1;
     }
-    std::remove(commit_marker);
+    file_remove(commit_marker);
     return 1;
 }
 

@@ -44,7 +44,8 @@ void ranking_insert(int32_t* ranking, int32_t score);
 // temporary or the marker cannot be written, the temporaries are removed
 // and the old files stay as they were; a committed save that a crash or a
 // failed replacement stops is finished by the next load or save. 1 when
-// all ten files now hold the new ranking.
+// all ten files now hold the new ranking; a failure is also told to the
+// player through the platform (file_report_unsaved), with its cause.
 int ranking_save(const int32_t* ranking);
 
 // ranking_save stopped after `replacements` files were replaced (0..10), as

@@ -1,13 +1,90 @@
-// File replacement for the headless backend (the build machine's system).
+// The game's files for the headless backend, on the build machine's own
+// system: names are taken from the working directory, or from under the
+// data folder a program names, and the ranking never leaves that folder
+// (tests and fuzzers must never write into a player's folders).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files.h"
 
 #ifdef _WIN32
 #include <windows.h>
-int file_replace(const char* from, const char* to) {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
-}
-#else
-int file_replace(const char* from, const char* to) { return std::rename(from, to) == 0 ? 1 : 0; }
 #endif
+
+namespace {
+
+constexpr size_t path_capacity = 4096;
+char data_folder[path_capacity] = "";  // "": the working directory
+
+int absolute(const char* name) {
+#ifdef _WIN32
+    if (name[0] && name[1] == ':') return 1;
+    if (name[0] == '\\') return 1;
+#endif
+    return name[0] == '/';
+}
+
+// The path of a name; null when it does not fit.
+const char* path_of(const char* name, char* out) {
+    if (!name) return nullptr;
+    if (!data_folder[0] || absolute(name)) return name;
+    const int n = std::snprintf(out, path_capacity, "%s/%s", data_folder, name);
+    return n > 0 && static_cast<size_t>(n) < path_capacity ? out : nullptr;
+}
+
+}  // namespace
+
+FILE* file_open_read(const char* name) {
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    return path ? std::fopen(path, "rb") : nullptr;
+}
+
+FILE* file_open_write(const char* name) {
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    return path ? std::fopen(path, "wb") : nullptr;
+}
+
+int file_exists(const char* name) {
+    FILE* f = file_open_read(name);
+    if (!f) return 0;
+    std::fclose(f);
+    return 1;
+}
+
+int file_remove(const char* name) {
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    return path && std::remove(path) == 0;
+}
+
+int file_replace(const char* from, const char* to) {
+    char from_buffer[path_capacity], to_buffer[path_capacity];
+    const char* from_path = path_of(from, from_buffer);
+    const char* to_path = path_of(to, to_buffer);
+    if (!from_path || !to_path) return 0;
+#ifdef _WIN32
+    return MoveFileExA(from_path, to_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
+#else
+    return std::rename(from_path, to_path) == 0 ? 1 : 0;
+#endif
+}
+
+void file_report_unsaved(const char* name, int error) {
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    if (!path) path = name ? name : "";
+    // The folder, not the temporary or marker that failed: that is what the
+    // player can look at.
+    const char* slash = std::strrchr(path, '/');
+    const int folder_length = slash ? static_cast<int>(slash - path) : 1;
+    std::fprintf(stderr, "Quennary: could not save the ranking in %.*s (%s); the stored ranking is kept whole\n",
+                 folder_length, slash ? path : ".", std::strerror(error));
+}
+
+void files_use_data_folder(const char* folder) {
+    const int n = std::snprintf(data_folder, sizeof data_folder, "%s", folder ? folder : "");
+    if (n < 0 || static_cast<size_t>(n) >= sizeof data_folder) data_folder[0] = 0;
+}

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/screenshot.h"
 #include "platform/video.h"
@@ -32,7 +33,7 @@ VideoTexture* released_while_bound = nullptr;
 // Reads the width and height from a PNG file's header chunk, so that tests
 // see the real image sizes without decoding any pixels.
 int read_png_size(const char* path, int* width, int* height) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = file_open_read(path);
     if (!f) return 0;
     unsigned char h[24];
     const size_t n = std::fread(h, 1, sizeof h, f);

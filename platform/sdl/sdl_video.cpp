@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_pieces.h"
@@ -325,11 +326,24 @@ void video_release_device() {
 
 namespace {
 
+// The picture is opened through the game's file service, which knows
+// where the data live.
+SDL_Surface* load_picture(const char* name) {
+    FILE* f = file_open_read(name);
+    if (!f) return nullptr;
+    SDL_RWops* stream = SDL_RWFromFP(f, SDL_TRUE);
+    if (!stream) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return IMG_Load_RW(stream, 1);
+}
+
 // Reads a picture file into 32-bit ARGB pixels, the image's own alpha kept.
 // A colour key makes the pixels of exactly that ARGB value transparent
 // black. Null when the file cannot be read.
 SDL_Surface* decode_picture(const char* path, uint32_t color_key) {
-    SDL_Surface* loaded = IMG_Load(path);
+    SDL_Surface* loaded = load_picture(path);
     if (!loaded) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);

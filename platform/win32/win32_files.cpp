@@ -1,9 +1,67 @@
-// File replacement over Win32: one move that replaces the target and is
-// written through to the disk before it returns.
+// The game's files on Windows: plain files in folders beside the program,
+// named relative to the working directory the program is started in, as
+// the game has always found them. A replacement is one move that replaces
+// the target and is written through to the disk before it returns.
+#include <cstdio>
+
 #include "platform/files.h"
 #include "platform/win32/win32_backend.h"
 
+namespace {
+
+constexpr size_t path_capacity = MAX_PATH;
+char data_folder[path_capacity] = "";  // "": the working directory
+
+int absolute(const char* name) { return name[0] == '\\' || name[0] == '/' || (name[0] && name[1] == ':'); }
+
+// The path of a name; null when it does not fit.
+const char* path_of(const char* name, char* out) {
+    if (!name) return nullptr;
+    if (!data_folder[0] || absolute(name)) return name;
+    const int n = std::snprintf(out, path_capacity, "%s\\%s", data_folder, name);
+    return n > 0 && static_cast<size_t>(n) < path_capacity ? out : nullptr;
+}
+
+}  // namespace
+
+FILE* file_open_read(const char* name) {
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    return path ? std::fopen(path, "rb") : nullptr;
+}
+
+FILE* file_open_write(const char* name) {
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    return path ? std::fopen(path, "wb") : nullptr;
+}
+
+int file_exists(const char* name) {
+    FILE* f = file_open_read(name);
+    if (!f) return 0;
+    std::fclose(f);
+    return 1;
+}
+
+int file_remove(const char* name) {
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    return path && std::remove(path) == 0;
+}
+
 int file_replace(const char* from, const char* to) {
-    if (!from || !to) return 0;
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
+    char from_buffer[path_capacity], to_buffer[path_capacity];
+    const char* from_path = path_of(from, from_buffer);
+    const char* to_path = path_of(to, to_buffer);
+    if (!from_path || !to_path) return 0;
+    return MoveFileExA(from_path, to_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
+}
+
+// A windowed program has no console to say it on; the game shows no
+// message for a failed save, and the stored ranking stays whole.
+void file_report_unsaved(const char*, int) {}
+
+void files_use_data_folder(const char* folder) {
+    const int n = std::snprintf(data_folder, sizeof data_folder, "%s", folder ? folder : "");
+    if (n < 0 || static_cast<size_t>(n) >= sizeof data_folder) data_folder[0] = 0;
 }

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files.h"
 #include "tools/replay/replay_args.h"
 #include "tools/replay/replay_backend.h"
 #include "tools/replay/replay_run.h"
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
         std::snprintf(error, sizeof error, "cannot enter the data directory %.200s", options.data_dir);
         return fail(error);
     }
+    // The data folder is named as the game names its own: the ranking is
+    // then kept where the game would keep it.
+    files_use_data_folder(".");
     FILE* trace = nullptr;
     if (options.trace) {
         trace = trace_path.empty() ? stdout : std::fopen(trace_path.c_str(), "w");

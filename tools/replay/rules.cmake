@@ -11,21 +11,28 @@ set(QUENNARY_REPLAY_SOURCES
   ${QUENNARY_REPLAY_DIR}/replay_args.cpp
   ${QUENNARY_REPLAY_DIR}/replay_script.cpp)
 
-add_executable(quennary-replay ${QUENNARY_REPLAY_SOURCES} ${QUENNARY_REPLAY_DIR}/replay_backend_headless.cpp)
-target_link_libraries(quennary-replay PRIVATE quennary_core quennary_headless quennary_core Threads::Threads)
+# Both keep the game's files as the game does (the Linux build's file
+# service), so a run against an installed data folder keeps its ranking in
+# the player's folder, never in the install.
+file(GLOB replay_headless CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/headless/*.cpp)
+list(FILTER replay_headless EXCLUDE REGEX "headless_files\\.cpp$")
+add_executable(quennary-replay ${QUENNARY_REPLAY_SOURCES} ${QUENNARY_REPLAY_DIR}/replay_backend_headless.cpp
+  ${replay_headless} ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_files.cpp)
+target_link_libraries(quennary-replay PRIVATE quennary_core Threads::Threads)
 set_target_properties(quennary-replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUENNARY_GAME_DIR})
 
 # Every headless service but video and text (and the reset that reaches
 # into the video), plus the SDL device and fonts.
 file(GLOB replay_headless_services CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/headless/*.cpp)
-list(FILTER replay_headless_services EXCLUDE REGEX "headless_(video|text|reset)\\.cpp$")
+list(FILTER replay_headless_services EXCLUDE REGEX "headless_(video|text|reset|files)\\.cpp$")
 add_executable(quennary-replay-sdl ${QUENNARY_REPLAY_SOURCES} ${QUENNARY_REPLAY_DIR}/replay_backend_sdl.cpp
   ${replay_headless_services}
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_video.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_pieces.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_text.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_encoding.cpp
-  ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_pacing.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_pacing.cpp
+  ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_files.cpp)
 target_link_libraries(quennary-replay-sdl PRIVATE quennary_core PkgConfig::QUENNARY_SDL_DEPS Threads::Threads)
 set_target_properties(quennary-replay-sdl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUENNARY_GAME_DIR})
 add_dependencies(quennary-replay quennary-replay-sdl)
