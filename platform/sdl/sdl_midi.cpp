@@ -10,6 +10,7 @@
 
 #include "platform/midi_out.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_soundfont.h"
 
 struct MidiOutDevice {
     int open;
@@ -17,12 +18,6 @@ struct MidiOutDevice {
 
 namespace {
 
-// Where Debian's General MIDI SoundFonts live, the small one first.
-const char* const soundfont_paths[] = {
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-    "/usr/share/sounds/sf2/default-GM.sf2",
-};
 // The synthesizer's output gain: the instruments sit well below full scale.
 constexpr double synth_gain = 0.6;
 
@@ -88,11 +83,8 @@ int make_synth() {
     fluid_settings_setnum(settings, "synth.gain", synth_gain);
     fluid_synth_t* made = new_fluid_synth(settings);
     if (!made) return 0;
-    int loaded = 0;
-    for (const char* path : soundfont_paths)
-        if (!loaded && fluid_is_soundfont(path) &&
-            fluid_synth_sfload(made, path, 1) != FLUID_FAILED)
-            loaded = 1;
+    const char* soundfont = sdl_soundfont_path();
+    const int loaded = soundfont && fluid_synth_sfload(made, soundfont, 1) != FLUID_FAILED;
     if (!loaded) {
         delete_fluid_synth(made);
         return 0;

@@ -163,6 +163,21 @@ void fit_cell_height(TTF_Font* ttf, int height) {
     TTF_SetFontSizeDPI(ttf, low, sizing_dpi, sizing_dpi);
 }
 
+// The game's text is Japanese: a font without it draws boxes in place of
+// the characters. Said once, and the game goes on with the font found.
+void check_japanese(FcPattern* match, const char* file) {
+    static int told = 0;
+    FcLangSet* languages = nullptr;
+    if (told || (FcPatternGetLangSet(match, FC_LANG, 0, &languages) == FcResultMatch &&
+                 FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang))
+        return;
+    told = 1;
+    std::fprintf(stderr,
+                 "Quennary: no font with Japanese characters (the closest is %s); the text shows "
+                 "boxes (install fonts-ipafont-gothic)\n",
+                 file);
+}
+
 // ---------------------------------------------------------------- layout
 
 struct Line {
@@ -286,6 +301,7 @@ int sdl_text_font_file(const char* face_name, char* file, size_t file_size, int*
     if (found) {
         std::snprintf(file, file_size, "%s", reinterpret_cast<const char*>(path));
         if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+        check_japanese(match, file);
     }
     FcPatternDestroy(match);
     return found;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_encoding.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_message_box.h"
@@ -186,10 +187,8 @@ int window_create(int fullscreen) {
     // pump: a frame runs only once the queue is empty, and a close posted
     // by Escape is taken at the next pass, with no frame in between.
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
-        game.video_started = 1;
-    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) game.video_started = 1;
+    if (!sdl_desktop_display_usable()) return 0;
     if (game.close_event == 0) {
         const Uint32 first = SDL_RegisterEvents(2);
         if (first == static_cast<Uint32>(-1)) return 0;
@@ -199,6 +198,7 @@ int window_create(int fullscreen) {
     game.window = make_window(fullscreen);
     if (!game.window) return 0;
     game.fullscreen_build = fullscreen;
+    sdl_desktop_set_icon(game.window);
     // Keys are read as keys; no text input, no input method in the way.
     SDL_StopTextInput();
     apply_cursor();

@@ -1,0 +1,14 @@
+#pragma once
+// How the game window meets the desktop: the game's icon, and no game
+// played where nobody can see it.
+#include <SDL.h>
+
+// Gives the window the game's own icon (the coffin of the program icon).
+void sdl_desktop_set_icon(SDL_Window* window);
+
+// After SDL's video has been started (or failed to start): 1 when it shows
+// on a display, or when the drawing-nowhere driver SDL is on was asked for
+// by name (SDL_VIDEODRIVER=offscreen, as tests and benchmarks run). 0 with
+// one line on standard error when there is no display and SDL fell back to
+// drawing nowhere by itself, or its video could not start at all.
+int sdl_desktop_display_usable();
