@@ -95,8 +95,11 @@ set(CPACK_PACKAGE_NAME quennary)
 set(CPACK_PACKAGE_VERSION ${QUENNARY_VERSION})
 set(CPACK_PACKAGE_CONTACT "Quennary maintainers <maintainers@quennary.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle platformer where every death leaves a corpse to build with")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Guide a small figure through twenty one-screen stages to the coffin at the end of each. Every death leaves a corpse that falls, stacks and becomes a platform; from the start area a corpse can be burned away or frozen in mid-air. Fewer corpses give more stars, and a whole run's score enters a ten-place ranking.")
+set(CPACK_PACKAGE_DESCRIPTION "Guide a small figure through twenty one-screen stages to the coffin at
+the end of each. Every death leaves a corpse that falls, stacks and becomes
+a platform; from the start area a corpse can be burned away or frozen in
+mid-air. Fewer corpses give more stars, and a whole run's score enters a
+ten-place ranking.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -165,6 +165,23 @@ const char* path_of(const char* name, char* out) {
     return fits(n, path_capacity) ? out : nullptr;
 }
 
+// The install's data folder as a plain path ("/usr/bin" and
+// "../share/quennary" give "/usr/share/quennary"), for the player to read
+// even where it does not exist.
+int install_folder(const char* program, char* out, size_t out_size) {
+    if (!fits(std::snprintf(out, out_size, "%s", program), out_size)) return 0;
+    const char* rest = QUENNARY_DATA_FROM_BIN;
+    while (std::strncmp(rest, "../", 3) == 0) {
+        char* slash = std::strrchr(out, '/');
+        if (!slash) break;
+        *(slash == out ? slash + 1 : slash) = 0;
+        rest += 3;
+    }
+    const size_t length = std::strlen(out);
+    const char* separator = length && out[length - 1] == '/' ? "" : "/";
+    return fits(std::snprintf(out + length, out_size - length, "%s%s", separator, rest), out_size - length);
+}
+
 int program_folder(char* out, size_t out_size) {
     const ssize_t n = readlink("/proc/self/exe", out, out_size - 1);
     if (n <= 0) return 0;
@@ -193,8 +210,7 @@ int sdl_files_search(const char* program, char* found, size_t found_size, int* i
         return fits(std::snprintf(found, found_size, "%s", program), found_size);
     }
     char install[path_capacity], resolved[path_capacity];
-    if (!fits(std::snprintf(install, sizeof install, "%s/%s", program, QUENNARY_DATA_FROM_BIN), sizeof install) ||
-        !realpath(install, resolved) || !holds_data(resolved))
+    if (!install_folder(program, install, sizeof install) || !realpath(install, resolved) || !holds_data(resolved))
         return 0;
     *installed = 1;
     return fits(std::snprintf(found, found_size, "%s", resolved), found_size);
@@ -208,8 +224,11 @@ int sdl_files_find_data_folder(char* why, size_t why_size) {
         return 0;
     }
     if (!sdl_files_search(program, found, sizeof found, &installed)) {
-        std::snprintf(why, why_size, "no game data (res/ and stage/) beside %s nor in %s/%s; reinstall the game",
-                      program, program, QUENNARY_DATA_FROM_BIN);
+        char install[path_capacity];
+        if (!install_folder(program, install, sizeof install)) install[0] = 0;
+        std::snprintf(why, why_size,
+                      "the game's data (res/ and stage/) are neither beside %s nor in %s; reinstall the game",
+                      program, install);
         return 0;
     }
     sdl_files_use_data_folder(found, installed);

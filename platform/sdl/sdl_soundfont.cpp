@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fluidsynth.h>
 #include <limits.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,9 +30,13 @@ const char* const preferred_names[] = {
     "TimGM6mb.sf2", "FluidR3_GM.sf2", "default-GM.sf2", "default-GM.sf3", "FluidR3_GM.sf3", "default.sf2",
 };
 
+// Only a regular file is opened to be looked at: anything else (a folder,
+// a pipe that would never answer) is passed over.
 int soundfont_file(const char* folder, const char* name, char* out, size_t out_size) {
     const int n = std::snprintf(out, out_size, "%s/%s", folder, name);
-    return n > 0 && static_cast<size_t>(n) < out_size && fluid_is_soundfont(out);
+    struct stat s;
+    return n > 0 && static_cast<size_t>(n) < out_size && stat(out, &s) == 0 && S_ISREG(s.st_mode) &&
+           fluid_is_soundfont(out);
 }
 
 int soundfont_extension(const char* name) {
