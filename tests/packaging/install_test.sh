@@ -110,6 +110,8 @@ chmod -R a+rX "$work"
 tail -n1 "$out/whole-run.txt" | grep -q "score=50100"
 check "the whole run ends with 50100 points" $? "$(tail -n1 "$out/whole-run.txt")"
 own="$work/home/.local/share/quennary/ranking"
+ls -l "$own" >"$out/player-ranking.txt" 2>&1
+echo "      $own: $(ls "$own" 2>/dev/null | wc -l) files, owned by $(stat -c %U "$own" 2>/dev/null), place 1 holds $(od -An -td4 "$own/ranking1.txt" 2>/dev/null | tr -d ' ')"
 [ "$(od -An -tx1 "$own/ranking1.txt" 2>/dev/null | tr -d ' ')" = "b4c30000" ]
 check "the ranking is in the player's folder with 50100 at place 1" $? "($(ls "$own" 2>&1 | tr '\n' ' '))"
 [ "$(ls "$own" | wc -l)" = 10 ]
