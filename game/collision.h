@@ -40,6 +40,17 @@ int quads_overlap(const Quad& p, const Quad& q);
 // 1 if the two sprites' quads overlap; visibility is not consulted.
 int sprites_overlap(const Sprite& a, const Sprite& b);
 // Tests a visible sprite against every visible tile and reports each tile
-// it touches through scene_contact (tile index, kind), unless contact_lock
-// is set. 1 if any tile overlaps.
+// it touches through scene_contact (tile index, kind), in tile order,
+// unless contact_lock is set. 1 if any tile overlaps.
 int sprite_touch_tiles(TileMap& tile_map, const Sprite& sprite, int kind);
+
+// The tile index of one map: each tile's quad built once, and a grid over
+// the screen naming the tiles near each 32-pixel cell, so a sweep tests
+// only the tiles a sprite could touch and gives the same contacts in the
+// same order as testing them all. Built when a stage is built; a map
+// without one, or whose tile list has changed since (count or storage), is
+// swept tile by tile. Tiles keep their place, angle, scale and visibility
+// once the index is built: whoever changes a tile builds it again.
+void tile_index_build(const TileMap& tile_map);
+// No index: every sweep goes tile by tile until one is built.
+void tile_index_forget();

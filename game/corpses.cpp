@@ -208,11 +208,25 @@ void leave_corpse() {
 }
 
 void corpse_support() {
+    // Nothing moves during the test, so each foot and body quad is built
+    // once for all the pairs it takes part in.
+    Quad foot[corpse_slots], body[corpse_slots];
+    int foot_on_screen[corpse_slots], body_on_screen[corpse_slots];
+    for (int s = 0; s < corpse_slots; ++s) {
+        foot[s] = sprite_quad(game.corpse_foot[s]);
+        foot_on_screen[s] = !quad_off_screen(foot[s]);
+        body[s] = sprite_quad(game.corpse_body[s]);
+        body_on_screen[s] = !quad_off_screen(body[s]);
+    }
     for (int i = 0; i < corpse_slots; ++i) {
         game.corpse_fall[i] = corpse_fall_speed;
-        for (int j = 0; j < corpse_slots; ++j)
-            if (j != i && sprites_overlap(game.corpse_foot[i], game.corpse_body[j]))
-                game.corpse_fall[i] = 0.0f;
+        if (!foot_on_screen[i]) continue;
+        for (int j = 0; j < corpse_slots; ++j) {
+            if (j != i && body_on_screen[j] && quads_overlap(foot[i], body[j])) {
+                game.corpse_fall[i] = 0.0f;  // one body under the foot is enough
+                break;
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "game/collision.h"
 #include "game/game_state.h"
 #include "platform/files.h"
 #include "scenes/scene_manager.h"
@@ -90,6 +91,7 @@ void read_stage_file(const char* path) {
             set_tile_type(index, game.stage_cells[c * stage_rows + r]);
         }
     }
+    tile_index_build(game.tile_map);
 }
 
 int add_tile(float x, float y) {
@@ -103,6 +105,7 @@ int add_tile(float x, float y) {
     tile->color = 0xFFFFFFFFu;
     tile->frame = 0;
     game.tile_map.tiles.push_back(tile);
+    tile_index_forget();  // the list has changed: the tile sweep goes tile by tile
     return static_cast<int>(game.tile_map.tiles.size()) - 1;
 }
 
@@ -110,6 +113,7 @@ void remove_tile(int index) {
     if (!valid_index(index)) return;
     delete game.tile_map.tiles[index];
     game.tile_map.tiles.erase(game.tile_map.tiles.begin() + index);
+    tile_index_forget();
 }
 
 void set_tile_type(int index, int type) {

@@ -30,8 +30,9 @@ int stage_target_corpses(int stage_number);
 // with its target; a number outside 1..20 requests the Result scene.
 void load_stage();
 // Reads up to 300 cells from the file and builds the tile list from all
-// 300 cells. A missing file or a short one leaves the cells not read at 0,
-// so the stage plays with those cells empty.
+// 300 cells, then the tile index the sweeps use. A missing file or a short
+// one leaves the cells not read at 0, so the stage plays with those cells
+// empty.
 void read_stage_file(const char* path);
 
 int add_tile(float x, float y);
