@@ -1,9 +1,16 @@
 // The cost of one frame of play on the headless backend: update and draw
-// with 0, 10 and 50 corpses on screen, and the tile sweep alone (the 50
-// corpse bodies and the five player sensors against the 300 tiles). Each
-// prints its headroom: how many times it fits into a 60 Hz frame (16.7 ms).
-// Every frame of play also counts its allocations, which must be 0.
-//   bench_measure_frame [--benchmark_filter=...]
+// with 0, 10 and 50 corpses on screen, the tile sweep alone (the 50 corpse
+// bodies and the five player sensors against the 300 tiles) and the corpse
+// support test alone. Each runs twice in one program, side by side: as the
+// game runs it now (the tile index, the support quads built once a pass)
+// and, under the name ...Before, with the sweep and the support test as
+// they were (every tile's quad built for every sprite, two quads for every
+// pair of corpses), swapped in at link time. Each prints its headroom: how
+// many times it fits into a 60 Hz frame (16.7 ms), from this thread's
+// processor time. Every frame of play also counts its allocations, which
+// must be 0.
+//   bench_measure_frame --benchmark_repetitions=5
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 // Runs in a temporary data folder holding the shipped stage 1 (or, before
 // the stages are built, a stage of blocks and hazards of the same kind).
 #include <benchmark/benchmark.h>
@@ -24,6 +31,28 @@
 #include "platform/headless/headless.h"
 #include "scenes/scene_manager.h"
 #include "tests/counting_allocator.h"
+#include "tests/game/reference_sweep.h"
+
+// The game's sweep and support test, wrapped at link time (rules.cmake).
+extern "C" int __real__Z18sprite_touch_tilesR7TileMapRK6Spritei(TileMap&, const Sprite&, int);
+extern "C" void __real__Z14corpse_supportv();
+
+namespace {
+bool run_before = false;  // the sweep and support test as they were
+}  // namespace
+
+extern "C" int __wrap__Z18sprite_touch_tilesR7TileMapRK6Spritei(TileMap& map, const Sprite& sprite,
+                                                                int kind) {
+    if (!run_before) return __real__Z18sprite_touch_tilesR7TileMapRK6Spritei(map, sprite, kind);
+    return reference::touch_tiles(map, sprite, kind, [](int tile, int k) {
+        if (!game.contact_lock) scene_contact(tile, k);
+    });
+}
+
+extern "C" void __wrap__Z14corpse_supportv() {
+    if (!run_before) return __real__Z14corpse_supportv();
+    reference::corpse_support(game.corpse_fall);
+}
 
 namespace {
 
@@ -104,27 +133,42 @@ void report(benchmark::State& state, long allocated, double seconds) {
     state.counters["headroom_x"] = frame_budget_us / per_frame_us;
 }
 
-void BM_FrameOfPlay(benchmark::State& state) {
-    StageWithCorpses stage(int(state.range(0)));
-    const long before = allocations_made();
+// One step timed again and again on stage 1 with this many corpses, now or
+// with the sweep and support test as they were (from the stage's first
+// frame on).
+template <class Step>
+void measure(benchmark::State& state, bool before, int corpses, Step step) {
+    run_before = before;
+    StageWithCorpses stage(corpses);
+    const long allocations = allocations_made();
     const double started = thread_seconds();
-    for (auto _ : state) StageWithCorpses::frame();
-    report(state, allocations_made() - before, thread_seconds() - started);
+    for (auto _ : state) step();
+    report(state, allocations_made() - allocations, thread_seconds() - started);
     state.counters["corpses_on_screen"] = game.corpse_count;
+    run_before = false;
 }
-BENCHMARK(BM_FrameOfPlay)->Arg(0)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-void BM_TileSweep(benchmark::State& state) {
-    StageWithCorpses stage(50);
-    const long before = allocations_made();
-    const double started = thread_seconds();
-    for (auto _ : state) {
-        game.contact_lock = 0;
-        sweep_tile_contacts();
-    }
-    report(state, allocations_made() - before, thread_seconds() - started);
+void sweep() {
+    game.contact_lock = 0;
+    sweep_tile_contacts();
 }
+
+void BM_FrameOfPlay(benchmark::State& s) {
+    measure(s, false, int(s.range(0)), StageWithCorpses::frame);
+}
+void BM_FrameOfPlayBefore(benchmark::State& s) {
+    measure(s, true, int(s.range(0)), StageWithCorpses::frame);
+}
+void BM_TileSweep(benchmark::State& s) { measure(s, false, 50, sweep); }
+void BM_TileSweepBefore(benchmark::State& s) { measure(s, true, 50, sweep); }
+void BM_CorpseSupport(benchmark::State& s) { measure(s, false, 50, corpse_support); }
+void BM_CorpseSupportBefore(benchmark::State& s) { measure(s, true, 50, corpse_support); }
+BENCHMARK(BM_FrameOfPlay)->Arg(0)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfPlayBefore)->Arg(0)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileSweep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileSweepBefore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CorpseSupport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CorpseSupportBefore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

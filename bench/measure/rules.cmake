@@ -1,7 +1,8 @@
 # Measurements, run by hand (none is a test); each prints its figures:
-#   bench_measure_frame       a frame of play with 0, 10 and 50 corpses and the
-#                             tile sweep: time, headroom against 16.7 ms,
-#                             allocations per frame (must be 0)
+#   bench_measure_frame       a frame of play with 0, 10 and 50 corpses, the
+#                             tile sweep and the corpse support test, now and
+#                             as they were, side by side: time, headroom
+#                             against 16.7 ms, allocations per frame (must be 0)
 #   bench_measure_memory      peak memory of a whole run (headless, drawn
 #                             through SDL, and the game itself at its title)
 #   bench_measure_startup     process start to the first presented frame of
@@ -21,6 +22,9 @@ if(benchmark_FOUND)
   target_link_libraries(bench_measure_frame PRIVATE quennary_core quennary_headless quennary_core
     benchmark::benchmark)
   target_compile_definitions(bench_measure_frame PRIVATE QUENNARY_GAME_DIR="${QUENNARY_GAME_DIR}")
+  # The sweep and support test as they were, swapped in for the ...Before runs.
+  target_link_options(bench_measure_frame PRIVATE
+    -Wl,--wrap=_Z18sprite_touch_tilesR7TileMapRK6Spritei,--wrap=_Z14corpse_supportv)
 endif()
 if(benchmark_FOUND)
   add_executable(bench_measure_lzss ${QUENNARY_MEASURE_DIR}/lzss_bench.cpp)
