@@ -1,8 +1,12 @@
 // The Standard MIDI File reader. Two passes over the tracks: the first
 // counts the records and system-exclusive bytes so that everything is
-// allocated once and exactly; the second merges the tracks into one list,
-// one event per due track per pass, so that the events of one instant come
-// track by track in file order.
+// allocated once and exactly; the second merges the tracks into one list.
+// At one instant the due tracks take turns, one event each per round in
+// file order, and a track whose next delta is 0 comes again in the next
+// round. The merge keeps the tracks in a heap ordered by (tick, round,
+// track), so its work grows with the events times the logarithm of the
+// tracks: a file of tens of thousands of tracks parses as fast as one of
+// a few.
 #include "audio/midi_file.h"
 
 #include <cstring>
@@ -24,8 +28,15 @@ struct TrackCursor {
     uint32_t pos;            // next unread byte
     uint32_t end;            // chunk + 8 + length, cut at the image's end
     uint8_t running_status;  // last status byte read (0: none yet)
-    uint32_t wait;           // ticks until the next event, from the merge's time
+    uint32_t wait;           // the delta before the next event
     int active;              // 1 while a whole next event remains
+};
+
+// A track in the merge's heap. The heap holds its keys itself, so that
+// keeping it in order reads one small array and not the tracks.
+struct DueTrack {
+    uint64_t due;    // tick of the track's next event from the song's start
+    uint64_t order;  // events the track gave already at that tick << 32 | track index
 };
 
 // What one event is, as read from a track.
@@ -126,6 +137,27 @@ void next_delta(const unsigned char* image, TrackCursor* t) {
     t->active = 1;
 }
 
+// The merge's order: the track due earlier; at one tick the one that gave
+// fewer events at that tick already, then the one earlier in the file.
+bool due_before(const DueTrack& a, const DueTrack& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+}
+
+// Moves the heap's entry at `at` down until no child is due before it.
+void heap_sift_down(DueTrack* heap, uint32_t count, uint32_t at) {
+    const DueTrack held = heap[at];
+    for (;;) {
+        const uint64_t left = 2 * uint64_t(at) + 1;
+        if (left >= count) break;
+        uint32_t child = uint32_t(left);
+        if (left + 1 < count && due_before(heap[left + 1], heap[left])) child += 1;
+        if (!due_before(heap[child], held)) break;
+        heap[at] = heap[child];
+        at = child;
+    }
+    heap[at] = held;
+}
+
 }  // namespace
 
 void midi_clear(MidiSequence* sequence) {
@@ -155,7 +187,12 @@ int midi_parse(MidiSequence* sequence, const unsigned char* image, uint32_t size
         chunk += chunk_header_bytes + uint64_t(read_be32(image + chunk + 4));
     if (tracks_found == 0) return 0;
     TrackCursor* tracks = new (std::nothrow) TrackCursor[tracks_found]();
-    if (!tracks) return 0;
+    DueTrack* heap = new (std::nothrow) DueTrack[tracks_found];
+    if (!tracks || !heap) {
+        delete[] tracks;
+        delete[] heap;
+        return 0;
+    }
     uint64_t chunk = first_chunk;
     for (uint32_t i = 0; i < tracks_found; ++i) {
         const uint64_t start = chunk + chunk_header_bytes;
@@ -196,6 +233,7 @@ int midi_parse(MidiSequence* sequence, const unsigned char* image, uint32_t size
         delete[] records;
         delete[] sysex;
         delete[] sysex_bytes;
+        delete[] heap;
         delete[] tracks;
         return 0;
     }
@@ -207,72 +245,73 @@ int midi_parse(MidiSequence* sequence, const unsigned char* image, uint32_t size
     sequence->sysex_bytes = sysex_bytes;
     sequence->sysex_count = sysex_total;
 
-    // Merge pass.
+    // Merge pass: the heap holds the active tracks, the next due on top.
+    uint32_t heap_count = 0;
     for (uint32_t i = 0; i < tracks_found; ++i) {
-        tracks[i].pos = tracks[i].start;
-        next_delta(image, &tracks[i]);
+        TrackCursor& t = tracks[i];
+        t.pos = t.start;
+        next_delta(image, &t);
+        if (t.active) heap[heap_count++] = {t.wait, i};
     }
+    for (uint32_t at = heap_count / 2; at-- > 0;) heap_sift_down(heap, heap_count, at);
     uint32_t out = 0, sysex_next = 0;
     uint64_t sysex_used = 0;
-    uint32_t carried = 0;  // ticks since the last stored record
-    for (;;) {
-        int any = 0;
-        uint32_t min = 0;
-        for (uint32_t i = 0; i < tracks_found; ++i) {
-            if (!tracks[i].active) continue;
-            if (!any || tracks[i].wait < min) min = tracks[i].wait;
-            any = 1;
+    uint64_t stored_at = 0;  // tick of the last stored record
+    while (heap_count) {
+        DueTrack& top = heap[0];
+        TrackCursor& t = tracks[uint32_t(top.order)];
+        TrackEvent e = {};
+        read_event(image, &t, &e);
+        MidiEvent stored[2] = {};
+        uint32_t n = records_of(image, e);
+        if (e.status == 0xF0) {
+            if (sysex_next == sysex_limit) n = 0;
+            if (n) {
+                MidiLongMessage& m = sysex[sysex_next];
+                m.data = sysex_bytes + sysex_used;
+                m.data[0] = 0xF0;
+                std::memcpy(m.data + 1, image + e.data, e.length);
+                m.length = e.length + 1;
+                m.flags = 0;
+                sysex_used += m.length;
+                stored[0].status = 0xF0;
+                stored[0].data1 = uint8_t(sysex_next);
+                stored[0].data2 = uint8_t(sysex_next >> 8);
+                sysex_next += 1;
+            }
+        } else if (e.status == 0xFF) {
+            const uint32_t tempo = tempo_of(image, e);
+            stored[0].status = 0xFF;
+            stored[0].data1 = uint8_t(tempo);
+            stored[0].data2 = uint8_t(tempo >> 8);
+            stored[1].status = 0x00;
+            stored[1].data1 = uint8_t(tempo >> 16);
+            stored[1].data2 = uint8_t(tempo >> 24);
+        } else {
+            stored[0].status = e.status;
+            stored[0].data1 = e.data1;
+            stored[0].data2 = e.data2;
         }
-        if (!any) break;
-        carried += min;
-        for (uint32_t i = 0; i < tracks_found; ++i) {
-            TrackCursor& t = tracks[i];
-            if (!t.active) continue;
-            if (t.wait != min) {
-                t.wait -= min;
-                continue;
-            }
-            TrackEvent e = {};
-            read_event(image, &t, &e);
-            MidiEvent stored[2] = {};
-            uint32_t n = records_of(image, e);
-            if (e.status == 0xF0) {
-                if (sysex_next == sysex_limit) n = 0;
-                if (n) {
-                    MidiLongMessage& m = sysex[sysex_next];
-                    m.data = sysex_bytes + sysex_used;
-                    m.data[0] = 0xF0;
-                    std::memcpy(m.data + 1, image + e.data, e.length);
-                    m.length = e.length + 1;
-                    m.flags = 0;
-                    sysex_used += m.length;
-                    stored[0].status = 0xF0;
-                    stored[0].data1 = uint8_t(sysex_next);
-                    stored[0].data2 = uint8_t(sysex_next >> 8);
-                    sysex_next += 1;
-                }
-            } else if (e.status == 0xFF) {
-                const uint32_t tempo = tempo_of(image, e);
-                stored[0].status = 0xFF;
-                stored[0].data1 = uint8_t(tempo);
-                stored[0].data2 = uint8_t(tempo >> 8);
-                stored[1].status = 0x00;
-                stored[1].data1 = uint8_t(tempo >> 16);
-                stored[1].data2 = uint8_t(tempo >> 24);
-            } else {
-                stored[0].status = e.status;
-                stored[0].data1 = e.data1;
-                stored[0].data2 = e.data2;
-            }
-            for (uint32_t k = 0; k < n && out < count; ++k) {
-                stored[k].delta = carried;
-                carried = 0;
-                records[out++] = stored[k];
-            }
-            next_delta(image, &t);
+        // A delta is the distance from the record before, held in 32 bits
+        // as the file's own deltas are.
+        for (uint32_t k = 0; k < n && out < count; ++k) {
+            stored[k].delta = uint32_t(top.due - stored_at);
+            stored_at = top.due;
+            records[out++] = stored[k];
         }
+        next_delta(image, &t);
+        if (!t.active) {
+            heap[0] = heap[--heap_count];
+        } else if (t.wait == 0) {
+            top.order += uint64_t(1) << 32;  // its next round at this tick
+        } else {
+            top.due += t.wait;
+            top.order = uint32_t(top.order);
+        }
+        heap_sift_down(heap, heap_count, 0);
     }
     records[out].delta = midi_end_delta;
+    delete[] heap;
     delete[] tracks;
     return 1;
 }

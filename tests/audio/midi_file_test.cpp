@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "audio/data_source.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/audio/midi_merge_reference.h"
 
 namespace {
 
@@ -239,6 +242,154 @@ TEST(MidiReader, RandomlyDamagedImagesStillGiveAWellFormedList) {
         }
         delete[] image;
         midi_clear(&s);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The heap merge against the plain merge it replaced: the same records with
+// the same deltas, the same sysex messages in the same order, or both
+// refuse the image.
+void expect_same_as_reference(const Bytes& bytes) {
+    // An exact-size copy, so that a read past the end is caught.
+    std::vector<unsigned char> image(bytes);
+    midi_reference::Song want;
+    const int want_ok = midi_reference::parse(image.data(), uint32_t(image.size()), &want);
+    MidiSequence s = {};
+    ASSERT_EQ(midi_parse(&s, image.data(), uint32_t(image.size())), want_ok);
+    if (!want_ok) return;
+    EXPECT_EQ(s.division, want.division);
+    ASSERT_EQ(s.count, want.records.size());
+    for (uint32_t i = 0; i < s.count; ++i) {
+        const MidiEvent& e = s.records[i];
+        const midi_reference::Record& r = want.records[i];
+        ASSERT_TRUE(e.delta == r.delta && e.status == r.status && e.data1 == r.data1 &&
+                    e.data2 == r.data2 && e.pad == 0)
+            << "record " << i << ": " << e.delta << " " << int(e.status) << " against " << r.delta
+            << " " << int(r.status);
+    }
+    EXPECT_EQ(s.records[s.count].delta, midi_end_delta);
+    ASSERT_EQ(s.sysex_count, want.sysex.size());
+    for (uint32_t i = 0; i < s.sysex_count; ++i) {
+        ASSERT_EQ(s.sysex[i].length, want.sysex[i].size()) << "sysex " << i;
+        EXPECT_EQ(std::memcmp(s.sysex[i].data, want.sysex[i].data(), want.sysex[i].size()), 0);
+    }
+    midi_clear(&s);
+}
+
+TEST(MidiMerge, TiesAtOneTickComeRoundByRoundInTrackOrder) {
+    const Bytes eot = {0x00, 0xFF, 0x2F, 0x00};
+    struct Case {
+        const char* what;
+        std::vector<Bytes> tracks;
+    };
+    const Case cases[] = {
+        // Track 0 has three events at tick 0, track 1 one, track 2 two.
+        {"uneven events at one tick",
+         {{0x00, 0x90, 0x30, 0x01, 0x00, 0x31, 0x01, 0x00, 0x32, 0x01},
+          {0x00, 0x91, 0x40, 0x01},
+          {0x00, 0x92, 0x50, 0x01, 0x00, 0x51, 0x01}}},
+        // A tempo (two records) and a text meta (none) take a round each,
+        // like any event, at the tick where other tracks play notes.
+        {"tempo and meta events among notes",
+         {{0x10, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x01, 0x01, 'x', 0x00, 0x90, 0x30, 0x01},
+          {0x10, 0x91, 0x40, 0x01, 0x00, 0x41, 0x01},
+          {0x08, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, 0x08, 0x92, 0x50, 0x01}}},
+        // End markers due with notes of other tracks, one track that is
+        // nothing but its end marker, and a track that goes on past its
+        // end marker.
+        {"end markers at the tick of notes",
+         {{0x00, 0x90, 0x30, 0x01, 0x20, 0xFF, 0x2F, 0x00},
+          eot,
+          {0x20, 0x91, 0x40, 0x01, 0x00, 0xFF, 0x2F, 0x00, 0x00, 0x91, 0x41, 0x01},
+          {0x00, 0xFF, 0x2F, 0x00, 0x20, 0x92, 0x50, 0x01}}},
+        // Tracks reach one tick by different paths, one of them through a
+        // run of zero deltas.
+        {"one tick reached by different deltas",
+         {{0x40, 0x90, 0x30, 0x01},
+          {0x20, 0x91, 0x40, 0x01, 0x20, 0x41, 0x01, 0x00, 0x42, 0x01},
+          {0x10, 0xF0, 0x02, 0x41, 0xF7, 0x30, 0xF0, 0x02, 0x42, 0xF7, 0x00, 0x92, 0x50, 0x01}}},
+        // Deltas whose sum passes 2^32 ticks: the record deltas wrap in 32
+        // bits as before.
+        {"ticks beyond 32 bits",
+         {{0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x30, 0x01, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x30, 0x00,
+           0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x31, 0x01},
+          {0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x91, 0x40, 0x01}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Bytes> tracks = c.tracks;
+        for (Bytes& t : tracks) t.insert(t.end(), eot.begin(), eot.end());
+        expect_same_as_reference(smf(96, tracks));
+    }
+    // The first case spelled out: one event a track a round.
+    MidiSequence s = {};
+    expect_records(parse(smf(96, cases[0].tracks), &s), {{0, 0x90, 0x30, 0x01},
+                                                         {0, 0x91, 0x40, 0x01},
+                                                         {0, 0x92, 0x50, 0x01},
+                                                         {0, 0x90, 0x31, 0x01},
+                                                         {0, 0x92, 0x51, 0x01},
+                                                         {0, 0x90, 0x32, 0x01}});
+    midi_clear(&s);
+}
+
+// Seeded random songs of up to 40 tracks, dense with ties (most deltas 0
+// or 1) and with every kind of event, then each of them damaged: the heap
+// merge gives the plain merge's list every time.
+TEST(MidiMerge, RandomSongsGiveThePlainMergesList) {
+    uint32_t x = 2024;
+    auto next = [&x] { return (x = x * 1103515245 + 12345) >> 8; };
+    for (int song = 0; song < 300; ++song) {
+        SCOPED_TRACE(song);
+        std::vector<Bytes> tracks(1 + next() % 40);
+        for (Bytes& t : tracks) {
+            const int events = int(next() % 30);
+            for (int i = 0; i < events; ++i) {
+                const uint32_t pick = next() % 16;
+                const uint32_t delta = pick < 8 ? 0 : pick < 12 ? 1 : next() % 300;
+                if (delta < 0x80) {
+                    t.push_back(uint8_t(delta));
+                } else {
+                    t.push_back(uint8_t(0x80 | delta >> 7));
+                    t.push_back(uint8_t(delta & 0x7F));
+                }
+                const uint8_t key = uint8_t(next() % 128);
+                switch (next() % 10) {
+                    case 0: t.insert(t.end(), {0xFF, 0x51, 0x03, 0x07, uint8_t(next()), 0x20}); break;
+                    case 1: t.insert(t.end(), {0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}); break;
+                    case 2: t.insert(t.end(), {0xFF, 0x06, 0x01, 'm'}); break;
+                    case 3: t.insert(t.end(), {0xFF, 0x2F, 0x00}); break;
+                    case 4: t.insert(t.end(), {0xF0, 0x02, key, 0xF7}); break;
+                    case 5: t.insert(t.end(), {0xC3, key}); break;
+                    case 6: t.insert(t.end(), {key, 0x40}); break;  // running status
+                    default: t.insert(t.end(), {uint8_t(0x90 | next() % 16), key, 0x40}); break;
+                }
+            }
+        }
+        Bytes image = smf(480, tracks);
+        expect_same_as_reference(image);
+        const int changes = 1 + int(next() % 6);
+        for (int c = 0; c < changes; ++c) image[14 + next() % (image.size() - 14)] = uint8_t(next());
+        image.resize(14 + next() % (image.size() - 13));
+        expect_same_as_reference(image);
+    }
+}
+
+TEST(MidiMerge, ShippedSongsGiveThePlainMergesList) {
+    const char* const songs[] = {"res/title.MID", "res/game.MID", "res/result.mid"};
+    for (const char* name : songs) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(QUENNARY_GAME_DIR) + "/" + name;
+        DataSource source = {};
+        data_source_set_type(&source, nullptr);
+        ASSERT_EQ(data_source_open(&source, path.c_str()), 1);
+        Bytes image(data_source_size(&source));
+        ASSERT_GT(image.size(), 100u);
+        data_source_read(&source, image.data(), uint32_t(image.size()));
+        data_source_close(&source);
+        expect_same_as_reference(image);
     }
 }
 
