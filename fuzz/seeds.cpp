@@ -2,7 +2,10 @@
 // small files of our own making, each aimed at one way a reader can go
 // wrong (cut short, a length past the end, a number without an end, a
 // count above what is there, sizes that wrap 32 bits), plus well-formed
-// files for the fuzzer to start its changes from.
+// files for the fuzzer to start its changes from, and the real songs,
+// sounds and pictures of other software that Debian packages installed on
+// this machine (see outside_files below), named outside_*.
+#include <glob.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -17,6 +20,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 std::string out_root;
+
+// The largest input of the large-input runs (fuzz/run.sh's large_max_len),
+// in bytes: no seed is longer.
+constexpr size_t largest_input = 256 * 1024;
 
 void put(Bytes& b, std::initializer_list<int> values) {
     for (int v : values) b.push_back(uint8_t(v));
@@ -58,6 +65,8 @@ void write(const char* harness, const char* name, const Bytes& bytes) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
+
+Bytes packed(const Bytes& data);
 
 // ---------------------------------------------------------------- MIDI
 
@@ -101,6 +110,22 @@ Bytes sysex_track() {
     put(e, {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});  // GM on
     put(e, {0x60, 0xF0, 0x03, 0x43, 0x10, 0xF7});
     return cat(e, end_of_track);
+}
+
+// Tracks of one note each, track i starting at tick i, as many as `most`
+// bytes hold (at most `tracks`).
+Bytes many_tracks(uint32_t tracks, size_t most) {
+    Bytes body;
+    uint32_t made = 0;
+    for (; made < tracks; ++made) {
+        Bytes e;
+        put_number(e, made);
+        put(e, {0x90 | int(made % 16), 0x30 + int(made % 24), 0x40});
+        const Bytes t = track(e);
+        if (14 + body.size() + t.size() > most) break;
+        body.insert(body.end(), t.begin(), t.end());
+    }
+    return cat(midi_header(made, 480), body);
 }
 
 Bytes midi_song() {
@@ -191,6 +216,12 @@ void midi_seeds() {
         Bytes e = {0x00, 0xFF, 0x2F, 0x00};
         write(h, "end_of_track_only", cat(midi_header(2, 480), cat(track(e), track(e))));
     }
+    // Thousands of one-note tracks, no two at one tick: a merge that looks
+    // at every track for every instant takes seconds on these, which the
+    // large-input runs' time limit catches. The packed one holds 65,535
+    // tracks (the most a header can name), its song about 1 MB.
+    write(h, "many_tracks_staggered", many_tracks(65535, largest_input));
+    write(h, "many_tracks_packed", packed(many_tracks(65535, 1u << 20)));
 }
 
 // ---------------------------------------------------------------- ".dpa"
@@ -429,6 +460,71 @@ void script_seeds() {
     write(h, "arguments_title", args);
 }
 
+// ---------------------------------------------------------------- outside files
+
+// Real files from Debian packages of other, unrelated software, none of
+// them committed: whichever of these are installed become seeds (CI
+// installs them through scripts/packages-test.txt). Files longer than the
+// largest input are left out.
+struct OutsideFiles {
+    const char* kind;     // "mid", "wav" or "png"
+    const char* pattern;  // where the package puts them
+    size_t most;          // files taken from the pattern
+};
+const OutsideFiles outside_files[] = {
+    {"mid", "/usr/share/games/openttd/baseset/openmsx/*.mid", 64},  // openttd-openmsx
+    {"wav", "/usr/share/sounds/sound-icons/*.wav", 64},             // sound-icons
+    {"png", "/usr/share/cmake-*/Templates/Windows/*.png", 16},      // cmake-data
+    {"png", "/usr/share/icons/Adwaita/48x48/legacy/*.png", 24},     // adwaita-icon-theme
+};
+// Of each kind, this many files also go in packed, as a ".dpa" of them.
+constexpr size_t outside_packed = 6;
+
+Bytes read_file(const char* path) {
+    Bytes b;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return b;
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && b.size() <= largest_input)
+        b.insert(b.end(), chunk, chunk + n);
+    std::fclose(f);
+    return b;
+}
+
+void outside_seeds() {
+    for (const OutsideFiles& o : outside_files) {
+        glob_t found = {};
+        if (glob(o.pattern, 0, nullptr, &found) != 0) continue;
+        size_t taken = 0;
+        for (size_t i = 0; i < found.gl_pathc && taken < o.most; ++i) {
+            const Bytes file = read_file(found.gl_pathv[i]);
+            if (file.empty() || file.size() >= largest_input) continue;
+            std::string base = found.gl_pathv[i];
+            base = "outside_" + base.substr(base.rfind('/') + 1);
+            const Bytes pack = taken < outside_packed ? packed(file) : Bytes();
+            const std::string dpa = base + ".dpa";
+            // The MIDI and WAV readers take their own kind, plain and packed;
+            // the effects meet pictures too, a file of the wrong kind.
+            const std::string kind = o.kind;
+            const char* reader = kind == "mid" ? "midi" : "wav";
+            write(reader, base.c_str(), file);
+            if (kind != "png" && !pack.empty()) write(reader, dpa.c_str(), pack);
+            // The container harness: the file itself packed and unpacked,
+            // as a plain item, and packed as a container read from memory
+            // or found by its ".dpa" name.
+            write("pack", (base + ".round_trip").c_str(), road(3, file));
+            write("pack", (base + ".plain").c_str(), road(1, file));
+            if (!pack.empty()) {
+                write("pack", (dpa + ".memory").c_str(), road(0, pack));
+                write("pack", (dpa + ".file").c_str(), road(2, pack));
+            }
+            taken += 1;
+        }
+        globfree(&found);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -443,5 +539,6 @@ int main(int argc, char** argv) {
     stage_seeds();
     ranking_seeds();
     script_seeds();
+    outside_seeds();
     return 0;
 }
