@@ -2,8 +2,8 @@
 // sequencer_stop returns no tick runs, nothing more is sent, and the last
 // calls are the silencing, the reset and the close. Songs dense with tempo
 // records and short enough to loop make the timer thread re-arm its timer
-// while the main thread stops it. Built with ThreadSanitizer as well
-// (QUENNARY_AUDIO_TSAN), where it shows the handshake free of races.
+// while the main thread stops it. The tsan preset runs it under
+// ThreadSanitizer, where it shows the handshake free of races.
 #include <gtest/gtest.h>
 
 #include <chrono>
