@@ -21,8 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 std::string out_root;
 
-// The largest input of the large-input runs (fuzz/run.sh's large_max_len),
-// in bytes: no seed is longer.
+// The largest input of the large-input runs (the -max_len of
+// fuzz/run.sh --large), in bytes: no seed is longer.
 constexpr size_t largest_input = 256 * 1024;
 
 void put(Bytes& b, std::initializer_list<int> values) {
@@ -219,7 +219,7 @@ void midi_seeds() {
     // Thousands of one-note tracks, no two at one tick: a merge that looks
     // at every track for every instant takes seconds on these, which the
     // large-input runs' time limit catches. The packed one holds 65,535
-    // tracks (the most a header can name), its song about 1 MB.
+    // tracks (the most a header can name), its song about 900 KB.
     write(h, "many_tracks_staggered", many_tracks(65535, largest_input));
     write(h, "many_tracks_packed", packed(many_tracks(65535, 1u << 20)));
 }
@@ -477,7 +477,7 @@ const OutsideFiles outside_files[] = {
     {"png", "/usr/share/cmake-*/Templates/Windows/*.png", 16},      // cmake-data
     {"png", "/usr/share/icons/Adwaita/48x48/legacy/*.png", 24},     // adwaita-icon-theme
 };
-// Of each kind, this many files also go in packed, as a ".dpa" of them.
+// Of each folder, this many files also go in packed, as a ".dpa" of them.
 constexpr size_t outside_packed = 6;
 
 Bytes read_file(const char* path) {
