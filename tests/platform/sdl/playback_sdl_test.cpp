@@ -125,7 +125,11 @@ TEST(SdlPlayback, AnEffectSoundsAtItsPitchAndPansAway) {
         ASSERT_EQ(effect_load(&effect, "res/tone.wav"), 1);
         ASSERT_NE(effect.voices[0], nullptr) << "no sound output";
         EXPECT_EQ(effect_play(&effect, c.pan), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        // The tone lasts 0.4 s. SDL's disk driver may fall behind real time
+        // on a busy machine or under ThreadSanitizer: its end may take longer.
+        for (int waited_ms = 0; waited_ms < 5000 && sound_buffer_status(effect.voices[0]) != 0;
+             waited_ms += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(sound_buffer_status(effect.voices[0]), 0u);  // played to its end
         effect_release_voices(&effect);
         sound_output_release(effect.direct_sound);
