@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "game/stage.h"
 #include "tools/replay/replay_args.h"
 #include "tools/replay/replay_script.h"
 
@@ -46,7 +47,7 @@ void check_args(const uint8_t* data, size_t size) {
         FUZZ_CHECK(options.mode == ReplayFromStage || options.mode == ReplayFromStageFile ||
                    options.mode == ReplayFromTitle);
         if (options.mode != ReplayFromTitle)
-            FUZZ_CHECK(options.stage >= 1 && options.stage <= replay_stage_count);
+            FUZZ_CHECK(options.stage >= 1 && options.stage <= stage_count);
         if (options.screenshots) FUZZ_CHECK(options.every >= 1 && options.every <= replay_max_every);
     } else {
         FUZZ_CHECK(std::memchr(error, 0, sizeof error) != nullptr && error[0] != 0);

@@ -15,7 +15,8 @@ struct StageEntry {
     int target_corpses;
 };
 
-const StageEntry stage_table[stage_count] = {
+// One entry for each stage, in order: its file and its target.
+const StageEntry stage_table[] = {
     {"stage/stage_1.dat", 3},  {"stage/stage_2.dat", 5},  {"stage/stage_3.dat", 1},
     {"stage/stage_4.dat", 5},  {"stage/stage_5.dat", 3},  {"stage/stage_6.dat", 3},
     {"stage/stage_7.dat", 4},  {"stage/stage_8.dat", 3},  {"stage/stage_9.dat", 4},
@@ -24,6 +25,7 @@ const StageEntry stage_table[stage_count] = {
     {"stage/stage_16.dat", 3}, {"stage/stage_17.dat", 3}, {"stage/stage_18.dat", 3},
     {"stage/stage_19.dat", 3}, {"stage/stage_20.dat", 3},
 };
+static_assert(sizeof stage_table / sizeof stage_table[0] == stage_count, "one entry for each stage");
 
 constexpr int cell_bytes = 4;  // one little-endian int32 per cell
 

@@ -18,16 +18,16 @@ enum TileType {
     TileGoal = 7,   // solid; the coffin stands on the last one
 };
 
-constexpr int stage_count = 20;
+constexpr int stage_count = 20;  // stage files 1..20; the one after the last is the result
 constexpr int tile_size = 32;  // pixels, both ways
 
-// The stage file of stage n (1..20), "stage/stage_<n>.dat"; null outside.
+// The stage file of stage n (1..stage_count), "stage/stage_<n>.dat"; null outside.
 const char* stage_file_path(int stage_number);
-// The target corpse count of stage n (1..20); 0 outside.
+// The target corpse count of stage n (1..stage_count); 0 outside.
 int stage_target_corpses(int stage_number);
 
 // Empties the cells and the tile list, then loads stage `stage_number`
-// with its target; a number outside 1..20 requests the Result scene.
+// with its target; a number outside 1..stage_count requests the Result scene.
 void load_stage();
 // Reads up to 300 cells from the file and builds the tile list from all
 // 300 cells, then the tile index the sweeps use. A missing file or a short

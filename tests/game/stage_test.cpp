@@ -37,7 +37,7 @@ TEST_F(StageTest, TargetsOfTheStageTable) {
         EXPECT_EQ(std::string(stage_file_path(n)), "stage/stage_" + std::to_string(n) + ".dat");
     }
     EXPECT_EQ(stage_file_path(0), nullptr);
-    EXPECT_EQ(stage_file_path(21), nullptr);
+    EXPECT_EQ(stage_file_path(stage_count + 1), nullptr);
 }
 
 TEST_F(StageTest, StageAfterTheLastEmptiesTheListAndRequestsTheResult) {

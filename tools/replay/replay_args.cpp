@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/stage.h"
 #include "tools/replay/replay_script.h"
 
 int replay_parse_count(const char* text, uint32_t max, uint32_t* value) {
@@ -65,7 +66,7 @@ int replay_parse_args(int argc, const char* const* argv, ReplayOptions* o, char*
         };
         uint32_t stage_value = 0;
         const Counted counted[] = {
-            {"--stage", 1, replay_stage_count, &stage_given, &stage_value, "a stage number"},
+            {"--stage", 1, stage_count, &stage_given, &stage_value, "a stage number"},
             {"--frames", 0, replay_max_total_frames, &frames_given, &o->extra_frames, "a frame count"},
             {"--every", 1, replay_max_every, &every_given, &o->every, "a frame count"},
         };

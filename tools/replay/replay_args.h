@@ -16,7 +16,7 @@ enum ReplayMode {
 
 struct ReplayOptions {
     int mode;
-    int stage;                    // 1..20
+    int stage;                    // 1..stage_count
     const char* data_dir;         // null: the current directory
     const char* stage_file;
     const char* input;            // null: no script
@@ -27,7 +27,6 @@ struct ReplayOptions {
     uint32_t every;               // a picture every K frames
 };
 
-constexpr int replay_stage_count = 20;
 constexpr uint32_t replay_max_every = 1000000;
 
 // 1 with options filled; 0 with a one-line message in error.
