@@ -7,12 +7,6 @@
 
 namespace {
 
-const char* const effect_files[SoundEffectCount] = {
-    "res/carsol_1.wav", "res/coffin_1.wav", "res/dead.wav",   "res/enter_2.wav",
-    "res/fire_4.wav",   "res/ice_1.wav",    "res/jump_1.wav", "res/walk_1.wav",
-    "res/star_1.wav",   "res/star_2.wav",   "res/point.wav",  "res/star_4.wav",
-};
-
 SoundEffect effects[SoundEffectCount];
 
 // One player per track. Defined in this order, they are torn down at exit

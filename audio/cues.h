@@ -4,20 +4,28 @@
 
 // The twelve effects, in the order they are bound and loaded.
 enum SoundEffectId {
-    Cursor = 0,  // "res/carsol_1.wav": a corpse-selection button pressed
-    Coffin,      // "res/coffin_1.wav": the coffin is reached
-    Dead,        // "res/dead.wav": a death by a hazard or by self-destruction
-    Enter,       // "res/enter_2.wav": the decide button taken by a scene
-    Fire,        // "res/fire_4.wav": a corpse is burned
-    Ice,         // "res/ice_1.wav": a corpse is frozen
-    Jump,        // "res/jump_1.wav": a jump starts
-    Walk,        // "res/walk_1.wav": loaded, never played
-    Star1,       // "res/star_1.wav": each star of the clear display
-    Star2,       // "res/star_2.wav": the star display is complete
-    Point,       // "res/point.wav": the count-up reaches the total
-    Star4,       // "res/star_4.wav": each step of the score count-up
+    Cursor = 0,  // a corpse-selection button pressed
+    Coffin,      // the coffin is reached
+    Dead,        // a death by a hazard or by self-destruction
+    Enter,       // the decide button taken by a scene
+    Fire,        // a corpse is burned
+    Ice,         // a corpse is frozen
+    Jump,        // a jump starts
+    Walk,        // loaded, never played
+    Star1,       // each star of the clear display
+    Star2,       // the star display is complete
+    Point,       // the count-up reaches the total
+    Star4,       // each step of the score count-up
     SoundEffectCount
 };
+
+// The effects' files, indexed by SoundEffectId: one for each.
+inline constexpr const char* effect_files[] = {
+    "res/carsol_1.wav", "res/coffin_1.wav", "res/dead.wav",   "res/enter_2.wav",
+    "res/fire_4.wav",   "res/ice_1.wav",    "res/jump_1.wav", "res/walk_1.wav",
+    "res/star_1.wav",   "res/star_2.wav",   "res/point.wav",  "res/star_4.wav",
+};
+static_assert(sizeof effect_files / sizeof effect_files[0] == SoundEffectCount, "one file for each effect");
 
 // Binds and loads the twelve effects and resets the three music players.
 void audio_setup();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/cues.h"
 #include "audio/sequencer.h"
 #include "audio/sound_effect.h"
 #include "game/corpses.h"
@@ -31,13 +32,6 @@ protected:
         headless_reset();
         headless_audio_reset();
     }
-};
-
-// The twelve effects, as the game binds them.
-const char* const effect_files[] = {
-    "res/carsol_1.wav", "res/coffin_1.wav", "res/dead.wav",   "res/enter_2.wav",
-    "res/fire_4.wav",   "res/ice_1.wav",    "res/jump_1.wav", "res/walk_1.wav",
-    "res/star_1.wav",   "res/star_2.wav",   "res/point.wav",  "res/star_4.wav",
 };
 
 TEST_F(ShippedFiles, EveryEffectLoadsIntoThreeVoicesWithAllItsSamples) {
@@ -108,7 +102,7 @@ TEST_F(ShippedFiles, EverySongParsesWithItsResetTempoAndLoopPoint) {
 }
 
 TEST_F(ShippedFiles, EveryStageHasOneStartACoffinAndOnlyKnownTiles) {
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= stage_count; ++n) {
         char path[64];
         std::snprintf(path, sizeof path, "stage/stage_%d.dat", n);
         FILE* f = std::fopen(path, "rb");

@@ -185,10 +185,7 @@ TEST_F(Effect, BindingAndLoadingAgainReleasesWhatTheEffectHeld) {
 TEST(EffectCues, FourJumpsCutTheThirdVoiceAndEveryFileIsLoaded) {
     ScratchDirectory scratch;
     headless_audio_reset();
-    const char* files[] = {"carsol_1", "coffin_1", "dead",   "enter_2", "fire_4", "ice_1",
-                           "jump_1",   "walk_1",   "star_1", "star_2",  "point",  "star_4"};
-    for (const char* f : files)
-        write_bytes(std::string("res/") + f + ".wav", wav(1, 16, 22050, samples));
+    for (const char* f : effect_files) write_bytes(f, wav(1, 16, 22050, samples));
     const int first = headless_sound_voices_made() + 1;
     const int from = headless_sound_count();
     audio_setup();

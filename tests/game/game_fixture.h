@@ -92,12 +92,8 @@ class GameFixture : public ::testing::Test {
         // No sound library: every effect plays its file image from memory,
         // which the headless log records with the image's size.
         headless_sound_fail(1, 0, 0, 0);
-        static const char* const names[SoundEffectCount] = {
-            "carsol_1", "coffin_1", "dead",   "enter_2", "fire_4", "ice_1",
-            "jump_1",   "walk_1",   "star_1", "star_2",  "point",  "star_4"};
         for (int id = 0; id < SoundEffectCount; ++id)
-            write_file(std::string("res/") + names[id] + ".wav",
-                       std::string(static_cast<size_t>(effect_file_base + id), 'w'));
+            write_file(effect_files[id], std::string(static_cast<size_t>(effect_file_base + id), 'w'));
         audio_setup();
         scene_manager() = {Game, Title, Game};
         setup_input(game.input, 0, 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/cues.h"
 #include "tools/sfx/sfx.h"
 
 namespace {
@@ -165,22 +166,18 @@ TEST(SfxWav, TheImageHasThePlainLayout) {
 
 // Every shipped effect as the build left it in res/.
 TEST(ShippedEffects, ArePlainShortCleanWavs) {
-    struct Effect {
-        const char* name;
+    struct Limits {
         double longest;  // seconds
         double loudest;  // dBFS
     };
-    const Effect effects[] = {
-        {"carsol_1", 0.5, -1.0}, {"coffin_1", 1.5, -1.0}, {"dead", 0.5, -1.0},
-        {"enter_2", 0.5, -1.0},  {"fire_4", 0.5, -1.0},   {"ice_1", 0.5, -1.0},
-        {"jump_1", 0.5, -1.0},   {"walk_1", 0.5, -1.0},   {"star_1", 0.5, -1.0},
-        {"star_2", 1.5, -1.0},   {"point", 0.5, -1.0},
+    for (int id = 0; id < SoundEffectCount; ++id) {
+        Limits e = {0.5, -1.0};
+        // The coffin and the completed star display may ring on.
+        if (id == Coffin || id == Star2) e.longest = 1.5;
         // Each count-up step: up to ~100 a second, so shorter than a step and soft.
-        {"star_4", 0.03, -12.0},
-    };
-    for (const Effect& e : effects) {
-        SCOPED_TRACE(e.name);
-        std::ifstream in(std::string(QUENNARY_GAME_DIR) + "/res/" + e.name + ".wav", std::ios::binary);
+        if (id == Star4) e = {0.03, -12.0};
+        SCOPED_TRACE(effect_files[id]);
+        std::ifstream in(std::string(QUENNARY_GAME_DIR) + "/" + effect_files[id], std::ios::binary);
         ASSERT_TRUE(in.good());
         const std::vector<uint8_t> w((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GT(w.size(), 44u);
