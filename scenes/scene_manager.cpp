@@ -2,6 +2,8 @@
 // current scene number plus one.
 #include "scenes/scene_manager.h"
 
+#include <array>
+
 #include "game/game_scene.h"
 #include "game/game_state.h"
 #include "input/input.h"
@@ -19,23 +21,36 @@ const char unknown_scene_text[] =
     "\x82\xdc\x82\xbe\x82\xbb\x82\xcc\x83\x56\x81\x5b\x83\x93\x82\xcd\x82\xc8\x82\xa2";
 const char unknown_scene_caption[] = "\x8d\xec\x90\xac\x93\x72\x92\x86";
 
-// The game's own scenes, indexed by current + 1: None, Title, Game, Result,
-// Count. Empty entries do nothing.
-const SceneHandlers game_handlers[5] = {
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
+// The game's own scenes, in SceneId order.
+constexpr SceneHandlers scene_entries[] = {
     {title_scene_init, title_scene_update, title_scene_draw, title_scene_release, nullptr},
     {game_scene_init, game_scene_update, game_scene_draw, game_scene_release, game_tile_contact},
     {result_scene_init, result_scene_update, result_scene_draw, result_scene_release, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
+static_assert(sizeof scene_entries / sizeof scene_entries[0] == Count, "one entry for each scene");
 
-SceneHandlers handlers[5] = {game_handlers[0], game_handlers[1], game_handlers[2],
-                             game_handlers[3], game_handlers[4]};
+// The dispatch table is indexed by the scene number plus one: None, each
+// scene, then Count. The two ends are empty entries, which do nothing.
+constexpr int table_size = Count + 2;
+using SceneTable = std::array<SceneHandlers, table_size>;
+
+constexpr SceneTable make_table() {
+    SceneTable table{};
+    for (int id = 0; id < Count; ++id) table[id + 1] = scene_entries[id];
+    return table;
+}
+
+constexpr SceneTable game_handlers = make_table();
+SceneTable handlers = game_handlers;
+
+// A scene number that has a scene: Title .. Count - 1. One unsigned
+// comparison refuses None and Count alike.
+int is_scene(int id) { return static_cast<unsigned>(id) < static_cast<unsigned>(Count); }
 
 // The handlers of the current scene, or null when the number has no entry.
 const SceneHandlers* current_handlers() {
     const unsigned index = static_cast<unsigned>(manager.current + 1);
-    if (index >= 5) return nullptr;
+    if (index >= static_cast<unsigned>(table_size)) return nullptr;
     return &handlers[index];
 }
 
@@ -44,13 +59,12 @@ const SceneHandlers* current_handlers() {
 SceneManager& scene_manager() { return manager; }
 
 void scene_set_handlers(int id, const SceneHandlers* replacement) {
-    if (id < Title || id > Result) return;
+    if (!is_scene(id)) return;
     handlers[id + 1] = replacement ? *replacement : game_handlers[id + 1];
 }
 
 int request_scene(int id) {
-    // One unsigned comparison refuses -1 and 3 alike.
-    if (id != manager.current && static_cast<unsigned>(id) <= 2u) {
+    if (id != manager.current && is_scene(id)) {
         manager.previous = manager.current;
         manager.next = id;
     }

@@ -27,12 +27,14 @@ struct SceneHandlers {
 
 // The manager's three fields (for tests and tools).
 SceneManager& scene_manager();
-// Replaces the handlers of scene id (0..2); null puts the game's own back.
+// Replaces the handlers of scene id (Title .. Count - 1); null puts the
+// game's own back.
 // Only tests use this, to watch the manager call a scene.
 void scene_set_handlers(int id, const SceneHandlers* handlers);
 
 // Asks for a change to id, carried out at the top of the next update.
-// Refused for the current scene and for anything outside 0..2. Returns id.
+// Refused for the current scene and for anything outside Title .. Count - 1.
+// Returns id.
 int request_scene(int id);
 // First-scene set-up before the first frame: input, one poll, the title.
 int start_scenes();
