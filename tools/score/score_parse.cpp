@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/score/score.h"
+#include "tools/text/words.h"
 
 namespace {
 
@@ -405,16 +406,8 @@ int score_parse(const std::string& text, Score* score, std::string* error) {
     int phrase_line = 0;
     while (std::getline(lines, line)) {
         ++number;
-        // A comment starts at a "#" that begins a word ("c#5" is a note).
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
-                line.erase(i);
-                break;
-            }
-        }
-        std::istringstream split(line);
-        std::vector<std::string> w;
-        for (std::string word; split >> word;) w.push_back(word);
+        text_cut_comment(line);
+        const std::vector<std::string> w = text_words(line);
         if (w.empty()) continue;
         const size_t after_key = line.find(w[0]) + w[0].size();
         const size_t rest_at = line.find_first_not_of(" \t", after_key);

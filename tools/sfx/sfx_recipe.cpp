@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/sfx/sfx.h"
+#include "tools/text/words.h"
 
 namespace {
 
@@ -237,16 +238,8 @@ int sfx_parse(const std::string& text, SfxRecipe* recipe, std::string* error) {
     SfxVoice* voice = nullptr;
     while (std::getline(lines, line)) {
         ++number;
-        // A comment starts at a "#" that begins a word ("C#5" is a note).
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
-                line.erase(i);
-                break;
-            }
-        }
-        std::istringstream split(line);
-        std::vector<std::string> words;
-        for (std::string word; split >> word;) words.push_back(word);
+        text_cut_comment(line);
+        const std::vector<std::string> words = text_words(line);
         if (words.empty()) continue;
         std::string why;
         int ok = 1;
