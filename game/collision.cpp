@@ -9,17 +9,14 @@
 
 namespace {
 
-constexpr float screen_width = 640.0f;
-constexpr float screen_height = 480.0f;
-
 // The tile index: every tile's quad built once, when the stage is built,
 // and a grid of 32-pixel cells over the screen naming the tiles that reach
 // into each cell, as bit masks in tile order.
 constexpr int indexed_tiles_max = stage_cell_count;  // a longer list is swept tile by tile
 constexpr int mask_words = (indexed_tiles_max + 63) / 64;
 constexpr float grid_cell = 32.0f;  // pixels, both ways
-constexpr int grid_columns = static_cast<int>(screen_width / grid_cell);
-constexpr int grid_rows = static_cast<int>(screen_height / grid_cell);
+constexpr int grid_columns = static_cast<int>(video_width / grid_cell);
+constexpr int grid_rows = static_cast<int>(video_height / grid_cell);
 // A sprite looks this much further than its own corners: more than the
 // pixel by which the quick answer of quads_overlap may still send a tile
 // to the full test, so no rounding of the sums can hide a tile from it.
@@ -179,8 +176,8 @@ int quad_off_screen(const Quad& q) {
     for (int i = 0; i < 4; ++i) {
         if (!(q.x[i] < 0.0f)) left = 0;
         if (!(q.y[i] < 0.0f)) above = 0;
-        if (!(q.x[i] >= screen_width)) right = 0;
-        if (!(q.y[i] >= screen_height)) below = 0;
+        if (!(q.x[i] >= video_width)) right = 0;
+        if (!(q.y[i] >= video_height)) below = 0;
     }
     return left || above || right || below;
 }

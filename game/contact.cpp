@@ -12,8 +12,6 @@ namespace {
 
 constexpr float head_bump = 3.0f;       // pixels the head is pushed down per block
 constexpr float wall_push = 1.0f;       // pixels a side is pushed out per block
-constexpr float player_height = 64.0f;  // the player's frame, pixels
-constexpr float corpse_height = 19.0f;  // the corpse's frame, pixels
 constexpr float shallow_sink = 8.0f;    // pixels a corpse rests inside a type-2 tile
 
 int solid(int type) { return type == TileBlock || type == TileStart || type == TileGoal; }

@@ -19,15 +19,18 @@ constexpr float corpse_dy = 40.0f;     // position at the start of the frame
 constexpr float blood_dy = 20.0f;
 constexpr int marker_tick_frames = 6;  // frames per selection marker frame
 
+// The respawn point's offset from the start cell: the player stands on it.
+constexpr float respawn_dx = -10.0f;
+// Frames of the pictures that stand on a cell (their bottoms on its top), pixels.
+constexpr int coffin_width = 40, coffin_height = 60;
+constexpr int respawn_marker_width = 40, respawn_marker_height = 60;
+constexpr int start_area_width = 60, start_area_height = 70;
+constexpr float start_area_dx = -9.0f;  // from the start cell's left edge
+
 // Where the HUD's corpse counter and boards stand, pixels.
 constexpr float digit_hundreds_x = 110.0f, digit_tens_x = 130.0f, digit_ones_x = 150.0f;
 constexpr float digit_y = 425.0f;
 constexpr float corpse_board_x = 15.0f, death_board_x = 180.0f, board_y = 400.0f;
-
-void load(Sprite& sprite, const char* path, int w, int h, int columns, int rows) {
-    sprite_init(sprite);
-    sprite_load(sprite, path, w, h, columns, rows, 0);
-}
 
 float start_x() { return static_cast<float>(find_tile_x(TileStart)); }
 float start_y() { return static_cast<float>(find_tile_y(TileStart)); }
@@ -45,8 +48,14 @@ int oldest_unfrozen_on_screen() {
 
 void park_sprite(Sprite& sprite) { sprite_set_position(sprite, parked_position, parked_position); }
 
-float respawn_x() { return start_x() - 10.0f; }
-float respawn_y() { return start_y() - 64.0f; }
+void load_sprite(Sprite& sprite, const char* path, int frame_width, int frame_height, int columns,
+                 int rows) {
+    sprite_init(sprite);
+    sprite_load(sprite, path, frame_width, frame_height, columns, rows, 0);
+}
+
+float respawn_x() { return start_x() + respawn_dx; }
+float respawn_y() { return start_y() - player_height; }
 void place_player_at_respawn() { sprite_set_position(game.player, respawn_x(), respawn_y()); }
 
 void release_game_sprites() {
@@ -86,51 +95,52 @@ void release_game_sprites() {
 
 void reset_stage() {
     release_game_sprites();
-    load(game.background, "res/game.png", 640, 480, 1, 1);
+    load_sprite(game.background, "res/game.png", video_width, video_height, 1, 1);
     fade_make_sprite();
 
     const float sx = start_x(), sy = start_y();
     const float gx = static_cast<float>(find_tile_x(TileGoal));
     const float gy = static_cast<float>(find_tile_y(TileGoal));
-    load(game.coffin, "res/coffin.png", 40, 60, 1, 1);
-    sprite_set_position(game.coffin, gx, gy - 60.0f);
-    load(game.respawn_marker, "res/resp.png", 40, 60, 4, 1);
-    sprite_set_position(game.respawn_marker, sx, sy - 60.0f);
+    load_sprite(game.coffin, "res/coffin.png", coffin_width, coffin_height, 1, 1);
+    sprite_set_position(game.coffin, gx, gy - coffin_height);
+    load_sprite(game.respawn_marker, "res/resp.png", respawn_marker_width, respawn_marker_height, 4, 1);
+    sprite_set_position(game.respawn_marker, sx, sy - respawn_marker_height);
 
-    load(game.blood, "res/blood.png", 64, 64, 1, 1);
+    load_sprite(game.blood, "res/blood.png", 64, 64, 1, 1);
     sprite_set_pivot(game.blood, 32, 32);  // grows about its centre
     sprite_set_scale(game.blood, 0.0f);
     park_sprite(game.blood);
 
     for (int s = 0; s < corpse_slots; ++s) {
-        load(game.fire[s], "res/fire.png", 60, 60, 6, 1);
+        load_sprite(game.fire[s], "res/fire.png", 60, 60, 6, 1);
         park_sprite(game.fire[s]);
-        load(game.ice[s], "res/ice.png", 60, 60, 6, 1);
+        load_sprite(game.ice[s], "res/ice.png", 60, 60, 6, 1);
         park_sprite(game.ice[s]);
     }
 
-    load(game.digit_hundreds, "res/num_100.png", 40, 40, 10, 1);
+    load_sprite(game.digit_hundreds, "res/num_100.png", 40, 40, 10, 1);
     sprite_set_position(game.digit_hundreds, digit_hundreds_x, digit_y);
-    load(game.digit_tens, "res/num_010.png", 40, 40, 10, 1);
+    load_sprite(game.digit_tens, "res/num_010.png", 40, 40, 10, 1);
     sprite_set_position(game.digit_tens, digit_tens_x, digit_y);
-    load(game.digit_ones, "res/num_001.png", 40, 40, 10, 1);
+    load_sprite(game.digit_ones, "res/num_001.png", 40, 40, 10, 1);
     sprite_set_position(game.digit_ones, digit_ones_x, digit_y);
-    load(game.corpse_board, "res/num_bord.png", 200, 70, 1, 1);
+    load_sprite(game.corpse_board, "res/num_bord.png", 200, 70, 1, 1);
     sprite_set_position(game.corpse_board, corpse_board_x, board_y);
-    load(game.death_board, "res/death_bord.png", 200, 70, 1, 1);
+    load_sprite(game.death_board, "res/death_bord.png", 200, 70, 1, 1);
     sprite_set_position(game.death_board, death_board_x, board_y);
 
-    load(game.selection_marker, "res/tage.png", 32, 32, 4, 1);
+    load_sprite(game.selection_marker, "res/tage.png", 32, 32, 4, 1);
     park_sprite(game.selection_marker);
-    load(game.start_area, "res/area.png", 60, 70, 3, 1);
-    sprite_set_position(game.start_area, sx - 9.0f, sy - 70.0f);
+    load_sprite(game.start_area, "res/area.png", start_area_width, start_area_height, 3, 1);
+    sprite_set_position(game.start_area, sx + start_area_dx, sy - start_area_height);
 
-    load(game.player, "res/player_alive.png", 64, 64, 4, 1);
+    load_sprite(game.player, "res/player_alive.png", player_width, player_height, 4, 1);
 
     for (int s = 0; s < corpse_slots; ++s) {
-        load(game.corpse[s], "res/player_death.png", 42, 19, 1, 1);
-        load(game.corpse_body[s], "res/C_death.png", 24, 13, 1, 1);
-        load(game.corpse_foot[s], "res/C_death_under.png", 24, 5, 1, 1);
+        load_sprite(game.corpse[s], "res/player_death.png", corpse_width, corpse_height, 1, 1);
+        load_sprite(game.corpse_body[s], "res/C_death.png", corpse_body_width, corpse_body_height, 1, 1);
+        load_sprite(game.corpse_foot[s], "res/C_death_under.png", corpse_foot_width, corpse_foot_height,
+                    1, 1);
         park_sprite(game.corpse[s]);
         park_sprite(game.corpse_body[s]);
         park_sprite(game.corpse_foot[s]);
@@ -157,18 +167,19 @@ void reset_stage() {
 
     place_player_at_respawn();
 
-    // The feet start 2 pixels higher than every later placing puts them.
+    // The sensors at their offsets from the player, the feet lifted.
     const float px = sprite_get_x(game.player), py = sprite_get_y(game.player);
-    load(game.core_sensor, "res/C_core.png", 24, 25, 1, 1);
-    sprite_set_position(game.core_sensor, px + 19.0f, py + 28.0f);
-    load(game.head_sensor, "res/C_3.png", 20, 18, 1, 1);
-    sprite_set_position(game.head_sensor, px + 21.0f, py + 28.0f);
-    load(game.feet_sensor, "res/C_4.png", 20, 20, 1, 1);
-    sprite_set_position(game.feet_sensor, px + 21.0f, py + 44.0f);
-    load(game.left_sensor, "res/C_1.png", 5, 20, 1, 1);
-    sprite_set_position(game.left_sensor, px + 16.0f, py + 33.0f);
-    load(game.right_sensor, "res/C_2.png", 5, 20, 1, 1);
-    sprite_set_position(game.right_sensor, px + 41.0f, py + 33.0f);
+    load_sprite(game.core_sensor, "res/C_core.png", 24, 25, 1, 1);
+    sprite_set_position(game.core_sensor, px + core_sensor_dx, py + core_sensor_dy);
+    load_sprite(game.head_sensor, "res/C_3.png", 20, 18, 1, 1);
+    sprite_set_position(game.head_sensor, px + head_sensor_dx, py + head_sensor_dy);
+    load_sprite(game.feet_sensor, "res/C_4.png", 20, 20, 1, 1);
+    sprite_set_position(game.feet_sensor, px + feet_sensor_dx,
+                        py + (feet_sensor_dy - feet_sensor_reset_lift));
+    load_sprite(game.left_sensor, "res/C_1.png", 5, 20, 1, 1);
+    sprite_set_position(game.left_sensor, px + left_sensor_dx, py + left_sensor_dy);
+    load_sprite(game.right_sensor, "res/C_2.png", 5, 20, 1, 1);
+    sprite_set_position(game.right_sensor, px + right_sensor_dx, py + right_sensor_dy);
 }
 
 void kill_player() {
@@ -238,7 +249,7 @@ void check_start_and_goal() {
     if (sprites_overlap(game.coffin, game.core_sensor)) {
         play_effect(Coffin);
         game.stage_cleared = 1;
-        game.stage_step = 3;
+        game.stage_step = StageStepCleared;
     }
 }
 
@@ -250,7 +261,7 @@ void corpse_frame_steps() {
     int count = 0;
     for (int s = 0; s < corpse_slots; ++s) {
         const float x = game.corpse_x[s], y = game.corpse_y[s];
-        game.corpse_on_screen[s] = 0.0f < x && x < 640.0f && 0.0f < y && y < 480.0f;
+        game.corpse_on_screen[s] = 0.0f < x && x < video_width && 0.0f < y && y < video_height;
         count += game.corpse_on_screen[s];
     }
     game.corpse_count = count;

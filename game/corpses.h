@@ -7,8 +7,22 @@
 
 constexpr float parked_position = 1000.0f;  // x and y of a hidden sprite, off screen
 
+// A corpse's frame ("res/player_death.png") and its two sensors, pixels:
+// the body, which others stand on, and the foot, which stands on them.
+constexpr int corpse_width = 42, corpse_height = 19;
+constexpr int corpse_body_width = 24, corpse_body_height = 13;
+constexpr int corpse_foot_width = 24, corpse_foot_height = 5;
+// The sensors' offsets from the corpse's top-left corner, pixels.
+constexpr float corpse_body_dx = 8.0f, corpse_body_dy = 5.0f;
+constexpr float corpse_foot_dx = 8.0f, corpse_foot_dy = 12.0f;
+
 // Hides a sprite by moving it off screen.
 void park_sprite(Sprite& sprite);
+// Empties the holder and loads the picture with these frames, no colour key,
+// as every game object is loaded. A picture that cannot be loaded draws as
+// a plain quad of the frame's size.
+void load_sprite(Sprite& sprite, const char* path, int frame_width, int frame_height, int columns,
+                 int rows);
 // The respawn point: 10 pixels left of the start cell and 64 above it.
 float respawn_x();
 float respawn_y();

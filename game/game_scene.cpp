@@ -26,27 +26,27 @@ const char* const hud_deaths_format = "\x97\xdd\x8c\x76\x8e\x80\x96\x53\x90\x94\
 // "Score　%d"
 const char* const hud_score_format = "Score\x81\x40%d";
 
-constexpr int stage_step_load = 0;
-constexpr int stage_step_play = 1;
-constexpr int stage_step_cleared = 3;
-
 constexpr int opening_frames = 8;           // pictures in the opening strip
 constexpr int opening_tick_frames = 3;      // the picture advances when the tick passes this
 constexpr int opening_show_frames = 50;     // the timer passing this starts the fade-out
 constexpr int score_step = 20;              // points the shown score counts up per frame
 constexpr int deaths_for_late_stage = 250;  // more deaths after stage 16 lead to 19
 
-void load(Sprite& sprite, const char* path, int w, int h, int columns, int rows) {
-    sprite_init(sprite);
-    sprite_load(sprite, path, w, h, columns, rows, 0);
-}
+// Where the HUD's texts stand, their top-left corners in pixels, and their colours.
+constexpr int hud_text_x = 220;
+constexpr int hud_target_y = 420;
+constexpr int hud_deaths_y = 440;
+constexpr int score_text_x = 250, score_text_y = 340;
+constexpr uint32_t hud_target_color = 0xFF00FF00u;  // green
+constexpr uint32_t hud_deaths_color = 0xFFFF0000u;  // red
+constexpr uint32_t score_color = 0xFF00FF00u;       // green
 
 // 1 once the opening has faded out.
 int opening_step() {
-    if (game.scene_phase == 1) {
-        if (fade_in_step()) game.scene_phase = 2;
-    } else if (game.scene_phase == 3 && fade_out_step()) {
-        game.scene_phase = 0;
+    if (game.scene_phase == OpeningFadingIn) {
+        if (fade_in_step()) game.scene_phase = OpeningShown;
+    } else if (game.scene_phase == OpeningFadingOut && fade_out_step()) {
+        game.scene_phase = OpeningDone;
         return 1;
     }
     const int tick = game.opening_tick;
@@ -61,14 +61,14 @@ int opening_step() {
     game.opening_timer += 1;
     if (timer > opening_show_frames) {
         game.opening_timer = 0;
-        game.scene_phase = 3;
+        game.scene_phase = OpeningFadingOut;
     }
     return 0;
 }
 
 void play_step() {
     format_hud_texts();
-    // The first stage of a game fades in here; later ones by scene_phase 3.
+    // The first stage of a game fades in here; later ones by StageFadingIn.
     if (game.intro_fade_done == 0 && fade_in_step()) game.intro_fade_done = 1;
     game.contact_lock = 0;
     game.in_start_area = 0;
@@ -162,23 +162,23 @@ void clear_step() {
     star_display(n);
     // Only while no fade is under way: a press during the fade-out would
     // start a second one that skips the next stage.
-    if (button_pressed(game.input, Button2) && game.scene_phase == 0) {
+    if (button_pressed(game.input, Button2) && game.scene_phase == StageShown) {
         play_effect(Enter);
-        game.scene_phase = 1;
+        game.scene_phase = StageFadingOut;
     }
 }
 
 void stage_step() {
     switch (game.stage_step) {
-        case stage_step_load:
+        case StageStepLoad:
             load_stage();
             reset_stage();
-            game.stage_step = stage_step_play;
+            game.stage_step = StageStepPlay;
             break;
-        case stage_step_play:
+        case StageStepPlay:
             play_step();
             break;
-        case stage_step_cleared:
+        case StageStepCleared:
             clear_step();
             break;
         default:
@@ -207,29 +207,29 @@ void sweep_tile_contacts() {
 }
 
 int game_scene_init() {
-    game.game_phase = 0;
-    game.stage_step = stage_step_load;
+    game.game_phase = GamePhaseOpening;
+    game.stage_step = StageStepLoad;
     font_init(game.hud_target_font);
-    font_create(game.hud_target_font, 15, "");
+    font_create(game.hud_target_font, hud_font_height, "");
     font_init(game.score_font);
-    font_create(game.score_font, 25, "");
+    font_create(game.score_font, score_font_height, "");
     font_init(game.hud_deaths_font);
-    font_create(game.hud_deaths_font, 15, "");
+    font_create(game.hud_deaths_font, hud_font_height, "");
     play_game_music();
-    load(game.opening_picture, "res/game_op.png", 640, 480, 1, 8);
-    load(game.ending_picture, "res/game_ed.png", 640, 480, 1, 1);
-    load(game.star_sprite, "res/star.png", 192, 64, 1, 4);
-    load(game.end_board, "res/end_bord.png", 300, 300, 1, 1);
-    load(game.end_text, "res/end_text.png", 192, 64, 1, 3);
+    load_sprite(game.opening_picture, "res/game_op.png", video_width, video_height, 1, 8);
+    load_sprite(game.ending_picture, "res/game_ed.png", video_width, video_height, 1, 1);
+    load_sprite(game.star_sprite, "res/star.png", 192, 64, 1, 4);
+    load_sprite(game.end_board, "res/end_bord.png", 300, 300, 1, 1);
+    load_sprite(game.end_text, "res/end_text.png", 192, 64, 1, 3);
     park_sprite(game.end_board);
     park_sprite(game.end_text);
     sprite_set_scale_y(game.end_board, 0.0f);
     tile_map_init(game.tile_map);
-    tile_map_load(game.tile_map, "res/Tip_image4.png", 32, 32, 8, 1, 0);
+    tile_map_load(game.tile_map, "res/Tip_image4.png", tile_size, tile_size, 8, 1, 0);
     game.stage_number = 1;
     game.touching_wall = 0;
     game.show_score = 0;
-    game.scene_phase = 1;
+    game.scene_phase = OpeningFadingIn;
     game.intro_fade_done = 0;
     game.total_deaths = 0;
     game.shown_score = 0;
@@ -238,32 +238,35 @@ int game_scene_init() {
 }
 
 void game_scene_update() {
-    if (game.game_phase == 0) {
-        if (opening_step()) game.game_phase = 1;
+    if (game.game_phase == GamePhaseOpening) {
+        if (opening_step()) game.game_phase = GamePhaseStages;
     } else {
         stage_step();
     }
 }
 
 void game_scene_draw() {
-    if (game.game_phase == 0) {
+    if (game.game_phase == GamePhaseOpening) {
         sprite_draw(game.opening_picture);
         sprite_draw(game.fade_sprite);
         return;
     }
-    if (game.stage_step == stage_step_play) {
+    if (game.stage_step == StageStepPlay) {
         draw_stage();
-        font_draw_text(game.hud_target_font, game.hud_target_text, 220, 420, 0xFF00FF00u);
-        font_draw_text(game.hud_deaths_font, game.hud_deaths_text, 220, 440, 0xFFFF0000u);
+        font_draw_text(game.hud_target_font, game.hud_target_text, hud_text_x, hud_target_y,
+                       hud_target_color);
+        font_draw_text(game.hud_deaths_font, game.hud_deaths_text, hud_text_x, hud_deaths_y,
+                       hud_deaths_color);
         sprite_draw(game.fade_sprite);
-    } else if (game.stage_step == stage_step_cleared) {
+    } else if (game.stage_step == StageStepCleared) {
         draw_stage();
         sprite_set_position(game.star_sprite, 220.0f, 200.0f);
         sprite_draw(game.end_board);
         sprite_draw(game.star_sprite);
         sprite_draw(game.end_text);
         if (game.show_score == 1)
-            font_draw_text(game.score_font, game.hud_score_text, 250, 340, 0xFF00FF00u);
+            font_draw_text(game.score_font, game.hud_score_text, score_text_x, score_text_y,
+                           score_color);
         sprite_draw(game.fade_sprite);
     }
 }
@@ -289,7 +292,7 @@ int next_stage_number(int n) {
 }
 
 void game_scene_start_at_stage(int n, const char* stage_file) {
-    game.game_phase = 1;
+    game.game_phase = GamePhaseStages;
     game.stage_number = n;
     fade_alpha = 0;  // reset_stage makes the fade rectangle at this alpha
     load_stage();
@@ -309,9 +312,9 @@ void game_scene_start_at_stage(int n, const char* stage_file) {
     park_sprite(game.end_board);
     park_sprite(game.end_text);
     sprite_set_scale_y(game.end_board, 0.0f);
-    game.stage_step = stage_step_play;
+    game.stage_step = StageStepPlay;
     sprite_set_color(game.fade_sprite, 0x00000000u);
-    game.scene_phase = 0;
+    game.scene_phase = StageShown;
     game.intro_fade_done = 1;
     game.total_deaths = 0;
     game.score = 0;
@@ -319,7 +322,7 @@ void game_scene_start_at_stage(int n, const char* stage_file) {
 }
 
 void stage_transition_step() {
-    if (game.scene_phase == 1 && fade_out_step()) {
+    if (game.scene_phase == StageFadingOut && fade_out_step()) {
         game.star_sound_step = 0;
         game.clear_timer = 0;
         game.stars = 0;
@@ -329,25 +332,26 @@ void stage_transition_step() {
         sprite_set_scale_y(game.end_board, 0.0f);
         game.show_score = 0;
         game.stage_cleared = 0;
-        game.scene_phase = 2;
+        game.scene_phase = StageBlack;
         return;
     }
-    if (game.scene_phase == 2) {
+    if (game.scene_phase == StageBlack) {
         if (game.restart_requested == 0) {
             game.stage_number = next_stage_number(game.stage_number);
-            game.stage_step = stage_step_load;
+            game.stage_step = StageStepLoad;
         } else {
             reset_stage();
             game.restart_requested = 0;
         }
-        game.scene_phase = 3;
+        game.scene_phase = StageFadingIn;
     }
-    if (game.scene_phase == 3 && fade_in_step()) game.scene_phase = 0;
+    if (game.scene_phase == StageFadingIn && fade_in_step()) game.scene_phase = StageShown;
 }
 
 void retry_request_step() {
-    if (button_pressed(game.input, Button4) && game.scene_phase == 0 && game.intro_fade_done == 1) {
-        game.scene_phase = 1;
+    if (button_pressed(game.input, Button4) && game.scene_phase == StageShown &&
+        game.intro_fade_done == 1) {
+        game.scene_phase = StageFadingOut;
         game.restart_requested = 1;
     }
 }

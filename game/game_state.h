@@ -14,15 +14,29 @@ constexpr int stage_rows = 15;     // cells down the 480-pixel screen
 constexpr int stage_cell_count = stage_columns * stage_rows;
 constexpr int ranking_places = 10;
 
+// game_phase: the opening picture, then the stages.
+enum GamePhase {
+    GamePhaseOpening = 0,
+    GamePhaseStages = 1,
+};
+
+// stage_step: what a frame of the stages does. 2 is never used.
+enum StageStep {
+    StageStepLoad = 0,     // load the stage and reset it, one frame
+    StageStepPlay = 1,     // play
+    StageStepCleared = 3,  // the coffin was reached: the clear display
+};
+
 struct GameState {
     // ---- scene-wide: scene manager, fade, input
-    int scene_phase;      // transition phase of whichever scene is current
+    int scene_phase;      // transition phase of whichever scene is current: TitlePhase,
+                          // the game scene's OpeningPhase and StagePhase, ResultPhase
     InputState input;
     Sprite fade_sprite;   // black full-screen rectangle, alpha = fade_alpha
 
     // ---- game scene flow, HUD and stage score
-    int game_phase;       // 0 opening picture, 1 stages
-    int stage_step;       // 0 load, 1 play, 3 cleared
+    int game_phase;       // GamePhase
+    int stage_step;       // StageStep
     int stage_number;     // 1-based
     int target_corpses;
     int total_deaths;
@@ -41,9 +55,9 @@ struct GameState {
     char hud_target_text[256];
     char hud_score_text[256];
     char hud_deaths_text[256];
-    Font hud_target_font;  // height 15
-    Font score_font;       // height 25
-    Font hud_deaths_font;  // height 15
+    Font hud_target_font;  // hud_font_height (game/game_scene.h)
+    Font score_font;       // score_font_height
+    Font hud_deaths_font;  // hud_font_height
     Sprite background;
     Sprite opening_picture;
     Sprite ending_picture;

@@ -12,22 +12,14 @@ namespace {
 
 constexpr int standing_frame = 3;  // of the four-frame walk strip
 
-// Sensor offsets from the player's top-left corner, pixels.
-constexpr float core_dx = 19.0f, core_dy = 28.0f;
-constexpr float head_dx = 21.0f, head_dy = 28.0f;
-constexpr float feet_dx = 21.0f, feet_dy = 46.0f;
-constexpr float left_dx = 16.0f, left_dy = 33.0f;
-constexpr float right_dx = 41.0f, right_dy = 33.0f;
-// Corpse sensor offsets from the corpse's top-left corner, pixels.
-constexpr float body_dx = 8.0f, body_dy = 5.0f;
-constexpr float foot_dx = 8.0f, foot_dy = 12.0f;
+// The player may be anywhere on the screen and up to this far above it (a
+// jump may reach above the screen); outside, it dies without a corpse.
+constexpr float screen_top_margin = -100.0f;  // pixels
 
-constexpr float player_height = 64.0f;  // the player's frame, pixels
-
-// The screen a player may be in; outside it the player dies without a corpse.
-constexpr float screen_right = 640.0f;
-constexpr float screen_bottom = 480.0f;
-constexpr float screen_top_margin = -100.0f;  // a jump may reach above the screen
+// Held at a corpse body's sides: this far inside its right edge, or inside
+// its left edge, pixels.
+constexpr float body_side_right_inset = 11.0f;
+constexpr float body_side_left_inset = 12.0f;
 
 void walk() {
     if (game.touching_wall) return;
@@ -83,7 +75,7 @@ void player_steps() {
 void leave_screen_check() {
     const float x = sprite_get_x(game.player);
     const float y = sprite_get_y(game.player);
-    if (y > screen_bottom || y < screen_top_margin || x > screen_right || x < 0.0f) {
+    if (y > video_height || y < screen_top_margin || x > video_width || x < 0.0f) {
         game.total_deaths += 1;
         game.gravity = 0.0f;
         game.fall_speed = 0.0f;
@@ -109,16 +101,16 @@ void update_play_frame() {
 void place_sensors() {
     const float x = sprite_get_x(game.player);
     const float y = sprite_get_y(game.player);
-    sprite_set_position(game.core_sensor, x + core_dx, y + core_dy);
-    sprite_set_position(game.head_sensor, x + head_dx, y + head_dy);
-    sprite_set_position(game.feet_sensor, x + feet_dx, y + feet_dy);
-    sprite_set_position(game.left_sensor, x + left_dx, y + left_dy);
-    sprite_set_position(game.right_sensor, x + right_dx, y + right_dy);
+    sprite_set_position(game.core_sensor, x + core_sensor_dx, y + core_sensor_dy);
+    sprite_set_position(game.head_sensor, x + head_sensor_dx, y + head_sensor_dy);
+    sprite_set_position(game.feet_sensor, x + feet_sensor_dx, y + feet_sensor_dy);
+    sprite_set_position(game.left_sensor, x + left_sensor_dx, y + left_sensor_dy);
+    sprite_set_position(game.right_sensor, x + right_sensor_dx, y + right_sensor_dy);
     for (int s = 0; s < corpse_slots; ++s) {
         const float cx = sprite_get_x(game.corpse[s]);
         const float cy = sprite_get_y(game.corpse[s]);
-        sprite_set_position(game.corpse_body[s], cx + body_dx, cy + body_dy);
-        sprite_set_position(game.corpse_foot[s], cx + foot_dx, cy + foot_dy);
+        sprite_set_position(game.corpse_body[s], cx + corpse_body_dx, cy + corpse_body_dy);
+        sprite_set_position(game.corpse_foot[s], cx + corpse_foot_dx, cy + corpse_foot_dy);
     }
 }
 
@@ -131,11 +123,12 @@ void player_corpse_contacts() {
             game.fall_speed = 0.0f;
             sprite_set_y(game.player, sprite_get_y(body) - player_height);
         }
-        // Held at the body's sides: its right edge (24 pixels) less 11, or
-        // 12 pixels in less the player's width; summed in this order.
+        // Held at the body's sides: its right edge less the inset, or its
+        // left edge plus the inset less the player's width; summed in this
+        // order, in single precision.
         if (sprites_overlap(game.left_sensor, body))
-            sprite_set_x(game.player, sprite_get_x(body) + 24.0f - 11.0f);
+            sprite_set_x(game.player, sprite_get_x(body) + corpse_body_width - body_side_right_inset);
         if (sprites_overlap(game.right_sensor, body))
-            sprite_set_x(game.player, sprite_get_x(body) + 12.0f - 64.0f);
+            sprite_set_x(game.player, sprite_get_x(body) + body_side_left_inset - player_width);
     }
 }

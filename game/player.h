@@ -8,6 +8,19 @@ constexpr float gravity_grounded = 0.47f;  // the same in every frame that start
 constexpr float jump_speed = -8.0f;        // fall_speed a jump starts with, pixels per frame
 constexpr float fall_speed_cap = 10.0f;    // gravity adds only below this, so at most 10.47
 
+// The player's frame ("res/player_alive.png", four walk frames), pixels.
+constexpr int player_width = 64;
+constexpr int player_height = 64;
+
+// The five sensors' offsets from the player's top-left corner, pixels.
+constexpr float core_sensor_dx = 19.0f, core_sensor_dy = 28.0f;
+constexpr float head_sensor_dx = 21.0f, head_sensor_dy = 28.0f;
+constexpr float feet_sensor_dx = 21.0f, feet_sensor_dy = 46.0f;
+constexpr float left_sensor_dx = 16.0f, left_sensor_dy = 33.0f;
+constexpr float right_sensor_dx = 41.0f, right_sensor_dy = 33.0f;
+// The stage reset puts the feet this much higher than every later placing.
+constexpr float feet_sensor_reset_lift = 2.0f;
+
 // The frame update, once per frame while a stage is played or its clear
 // is shown: blood, stage transition, the player's steps (unless cleared),
 // animations, leaving the screen, sensors.

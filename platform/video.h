@@ -5,6 +5,10 @@
 // inverse-source-alpha, and one presentation per frame.
 #include <cstdint>
 
+// The back buffer: the whole screen the game draws on and plays in, pixels.
+constexpr int video_width = 640;
+constexpr int video_height = 480;
+
 // One pre-transformed vertex, 28 bytes without gaps (position, reciprocal
 // homogeneous w, ARGB colour, texture coordinate).
 struct SpriteVertex {

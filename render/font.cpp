@@ -1,10 +1,6 @@
 #include "render/font.h"
 
-namespace {
-// The clip rectangle's right and bottom: the screen's edges.
-constexpr int screen_right = 640;
-constexpr int screen_bottom = 480;
-}  // namespace
+#include "platform/video.h"
 
 void font_init(Font& holder) { holder.font = nullptr; }
 
@@ -23,5 +19,6 @@ void font_release(Font& holder) {
 int font_draw_text(Font& holder, const char* text, int32_t left, int32_t top, uint32_t color) {
     // A holder whose font could not be made draws nothing.
     if (!holder.font) return 0;
-    return text_draw(holder.font, text, left, top, screen_right, screen_bottom, color);
+    // Clipped at the screen's right and bottom edges.
+    return text_draw(holder.font, text, left, top, video_width, video_height, color);
 }

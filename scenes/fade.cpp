@@ -33,5 +33,5 @@ int fade_out_step() {
 
 void fade_make_sprite() {
     sprite_init(game.fade_sprite);
-    sprite_make_rect(game.fade_sprite, 640, 480, static_cast<uint32_t>(fade_alpha) << 24);
+    sprite_make_rect(game.fade_sprite, video_width, video_height, static_cast<uint32_t>(fade_alpha) << 24);
 }

@@ -16,15 +16,6 @@
 
 namespace {
 
-// scene_phase as the result screen uses it.
-enum ResultPhase {
-    ResultShown = 0,      // idle
-    ResultFadingOut = 1,  // after the decide button
-    ResultBlack = 2,      // black reached: leave, or fade back in; never outlasts the frame
-    ResultFadingIn = 3,   // the phase the game hands over with
-};
-
-constexpr int result_font_height = 36;  // pixels
 constexpr int column_left[2] = {120, 400};  // places 1-5, places 6-10
 constexpr int first_line_top = 180;         // pixels
 constexpr int line_spacing = 50;            // pixels between places
@@ -44,7 +35,7 @@ const char ranking_line_format[] = "%2d\x88\xca %05d";
 int result_scene_init() {
     game.leave_requested = 0;
     sprite_init(game.result_background);
-    sprite_load(game.result_background, "res/result.png", 640, 480, 1, 1, 0);
+    sprite_load(game.result_background, "res/result.png", video_width, video_height, 1, 1, 0);
     sprite_init(game.you_marker);
     sprite_load(game.you_marker, "res/you.png", 80, 40, 1, 1, 0);
     play_result_music();

@@ -14,13 +14,6 @@
 
 namespace {
 
-// scene_phase as the title uses it.
-enum TitlePhase {
-    TitleFadingIn = 1,   // from black
-    TitleShown = 2,      // waiting for the decide button
-    TitleFadingOut = 3,  // to black, then the game
-};
-
 // Animation steps in frames of the strip per update, and the strip ends.
 // With these float steps the effect shows its frames 0..6 for 5, 5, 5, 5,
 // 6, 5, 5 updates and the prompt its frames 0..4 for 8, 7, 7, 7, 7: both
@@ -48,9 +41,9 @@ int title_scene_init() {
     reset_stage();
     game.scene_phase = TitleFadingIn;
     sprite_init(game.title_background);
-    sprite_load(game.title_background, "res/title.png", 640, 480, 1, 1, 0);
+    sprite_load(game.title_background, "res/title.png", video_width, video_height, 1, 1, 0);
     sprite_init(game.title_effect);
-    sprite_load(game.title_effect, "res/title_efect_1.png", 640, 480, 7, 1, 0);
+    sprite_load(game.title_effect, "res/title_efect_1.png", video_width, video_height, 7, 1, 0);
     sprite_init(game.title_start);
     sprite_load(game.title_start, "res/title_start.png", 340, 75, 1, 5, 0);
     play_title_music();

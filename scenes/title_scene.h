@@ -1,6 +1,13 @@
 #pragma once
 // The title screen.
 
+// scene_phase as the title uses it.
+enum TitlePhase {
+    TitleFadingIn = 1,   // from black
+    TitleShown = 2,      // waiting for the decide button
+    TitleFadingOut = 3,  // to black, then the game
+};
+
 int title_scene_init();
 void title_scene_update();
 void title_scene_draw();

@@ -25,8 +25,8 @@ class ClearTest : public GameFixture {
             game.corpse_frozen[s] = 1;
         }
         place_sensors();
-        for (int i = 0; i < 60 && game.stage_step != 3; ++i) frame({vk_right});
-        ASSERT_EQ(game.stage_step, 3);
+        for (int i = 0; i < 60 && game.stage_step != StageStepCleared; ++i) frame({vk_right});
+        ASSERT_EQ(game.stage_step, StageStepCleared);
         ASSERT_EQ(game.stage_cleared, 1);
         ASSERT_EQ(game.clear_timer, 0);
         ASSERT_EQ(game.corpse_count, corpses);
@@ -151,9 +151,9 @@ TEST_F(ClearTest, DecideAtOnceStillScoresAndGoesToTheNextStage) {
     reach_coffin(1, 0);
     frame({vk_return});
     EXPECT_EQ(effects(), std::vector<int>{Enter});
-    EXPECT_EQ(game.scene_phase, 1);
+    EXPECT_EQ(game.scene_phase, StageFadingOut);
     int n = 1;
-    while (game.scene_phase == 1) {
+    while (game.scene_phase == StageFadingOut) {
         frame();
         ++n;
     }
@@ -164,15 +164,15 @@ TEST_F(ClearTest, DecideAtOnceStillScoresAndGoesToTheNextStage) {
     EXPECT_EQ(game.end_board.scale_y, 0.0f);
     frame();  // black: the stage number advances, nothing is drawn
     EXPECT_EQ(game.stage_number, 2);
-    EXPECT_EQ(game.stage_step, 0);
+    EXPECT_EQ(game.stage_step, StageStepLoad);
     int drawn = -1;
     headless_draws(&drawn);
     EXPECT_EQ(drawn, 0);
     frame();  // load and reset
-    EXPECT_EQ(game.stage_step, 1);
+    EXPECT_EQ(game.stage_step, StageStepPlay);
     EXPECT_EQ(game.target_corpses, 5);
     frames(30);
-    EXPECT_EQ(game.scene_phase, 0);
+    EXPECT_EQ(game.scene_phase, StageShown);
     EXPECT_EQ(fade_alpha, 0);
 }
 
@@ -187,13 +187,13 @@ TEST_F(ClearTest, DecideDuringTheFadeOutDoesNotSkipAStage) {
         frame({vk_return});
         frame();
         presses += 1;
-        if (game.stage_step != 3) break;
+        if (game.stage_step != StageStepCleared) break;
     }
     EXPECT_GT(presses, 13);  // presses in the fade-out and in the black frame
     frames(40);
     EXPECT_EQ(game.stage_number, 2);
-    EXPECT_EQ(game.stage_step, 1);
-    EXPECT_EQ(game.scene_phase, 0);
+    EXPECT_EQ(game.stage_step, StageStepPlay);
+    EXPECT_EQ(game.scene_phase, StageShown);
     int enters = 0;
     for (int id : effects()) enters += id == Enter;
     EXPECT_EQ(enters, 1);
@@ -206,10 +206,10 @@ TEST_F(ClearTest, CoffinReachedWhileARetryFadesOutDoesNotClear) {
     frame({vk_v});
     ASSERT_EQ(game.restart_requested, 1);
     frames(25, {vk_right});
-    EXPECT_EQ(game.stage_step, 1);
+    EXPECT_EQ(game.stage_step, StageStepPlay);
     EXPECT_EQ(game.stage_cleared, 0);
     frames(30);
-    EXPECT_EQ(game.stage_step, 1);
+    EXPECT_EQ(game.stage_step, StageStepPlay);
     EXPECT_EQ(player_x(), 54.0f);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.total_deaths, 0);

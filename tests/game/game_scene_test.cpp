@@ -28,9 +28,9 @@ TEST_F(GameSceneTest, OpeningThenTheFirstStageFadesIn) {
     for (int f = 1; f <= 100 && !stages_at; ++f) {
         frame();
         pictures.push_back(game.opening_picture.frame);
-        if (!shown_at && game.scene_phase == 2) shown_at = f;
-        if (!fading_out_at && game.scene_phase == 3) fading_out_at = f;
-        if (game.game_phase == 1) stages_at = f;
+        if (!shown_at && game.scene_phase == OpeningShown) shown_at = f;
+        if (!fading_out_at && game.scene_phase == OpeningFadingOut) fading_out_at = f;
+        if (game.game_phase == GamePhaseStages) stages_at = f;
     }
     EXPECT_EQ(shown_at, 26);
     EXPECT_EQ(fading_out_at, 52);
@@ -45,8 +45,8 @@ TEST_F(GameSceneTest, OpeningThenTheFirstStageFadesIn) {
     EXPECT_EQ(pictures[39], 0);
     EXPECT_EQ(pictures[44], 0);
     EXPECT_EQ(pictures[49], 1);
-    frame();  // stage step 0: load and reset
-    EXPECT_EQ(game.stage_step, 1);
+    frame();  // StageStepLoad: load and reset
+    EXPECT_EQ(game.stage_step, StageStepPlay);
     EXPECT_EQ(game.target_corpses, 3);
     int faded_in_at = 0;
     for (int f = 1; f <= 30 && !faded_in_at; ++f) {
@@ -55,7 +55,7 @@ TEST_F(GameSceneTest, OpeningThenTheFirstStageFadesIn) {
     }
     EXPECT_EQ(faded_in_at, 26);
     EXPECT_EQ(fade_alpha, 0);
-    EXPECT_EQ(game.scene_phase, 0);
+    EXPECT_EQ(game.scene_phase, StageShown);
 }
 
 // After a reset the feet sensor sits 2 pixels higher than after every
@@ -79,11 +79,11 @@ TEST_F(GameSceneTest, StartAtAStageIsAsRightAfterItsLoadWithTheFadeDone) {
     game.total_deaths = 12;
     game.score = 900;
     game_scene_start_at_stage(7, nullptr);
-    EXPECT_EQ(game.game_phase, 1);
-    EXPECT_EQ(game.stage_step, 1);
+    EXPECT_EQ(game.game_phase, GamePhaseStages);
+    EXPECT_EQ(game.stage_step, StageStepPlay);
     EXPECT_EQ(game.stage_number, 7);
     EXPECT_EQ(game.target_corpses, 4);
-    EXPECT_EQ(game.scene_phase, 0);
+    EXPECT_EQ(game.scene_phase, StageShown);
     EXPECT_EQ(game.intro_fade_done, 1);
     EXPECT_EQ(fade_alpha, 0);
     EXPECT_EQ(game.fade_sprite.color, 0x00000000u);
@@ -154,10 +154,10 @@ TEST_F(GameSceneTest, AfterTheLastStageTheResultIsRequested) {
     rows[13] = "##6##7##############";
     start(20, rows);
     frames(25, {vk_right});
-    ASSERT_EQ(game.stage_step, 3);
+    ASSERT_EQ(game.stage_step, StageStepCleared);
     frames(30);
     frame({vk_return});
-    for (int i = 0; i < 40 && game.stage_step != 0; ++i) frame();
+    for (int i = 0; i < 40 && game.stage_step != StageStepLoad; ++i) frame();
     ASSERT_EQ(game.stage_number, 21);
     EXPECT_EQ(scene_manager().next, Game);
     game_scene_update();  // the load step, here without the scene change that follows
@@ -175,16 +175,16 @@ TEST_F(GameSceneTest, RetryFadesOutPutsTheStageBackAndFadesIn) {
     game.score = 700;
     ASSERT_EQ(game.corpse_count, 1);
     frame({vk_v});
-    EXPECT_EQ(game.scene_phase, 1);
+    EXPECT_EQ(game.scene_phase, StageFadingOut);
     EXPECT_EQ(game.restart_requested, 1);
     frame({vk_v});           // held: no new request
     frames(10, {vk_right});  // play goes on during the fade-out
     EXPECT_GT(player_x(), 54.0f);
     frames(15);
-    EXPECT_EQ(game.scene_phase, 2);
+    EXPECT_EQ(game.scene_phase, StageBlack);
     EXPECT_EQ(fade_alpha, 255);
     frame();  // black: the reset, then the first fade-in step
-    EXPECT_EQ(game.scene_phase, 3);
+    EXPECT_EQ(game.scene_phase, StageFadingIn);
     EXPECT_EQ(game.restart_requested, 0);
     EXPECT_EQ(fade_alpha, 245);
     EXPECT_EQ(sprite_get_x(game.corpse[0]), 1000.0f);
@@ -193,7 +193,7 @@ TEST_F(GameSceneTest, RetryFadesOutPutsTheStageBackAndFadesIn) {
     EXPECT_EQ(player_x(), 54.0f);
     EXPECT_EQ(game.tile_map.tiles[0], first_tile);  // the stage is not reloaded
     frames(25);
-    EXPECT_EQ(game.scene_phase, 0);
+    EXPECT_EQ(game.scene_phase, StageShown);
     EXPECT_EQ(fade_alpha, 0);
     EXPECT_EQ(game.total_deaths, 1);
     EXPECT_EQ(game.score, 700);
@@ -205,10 +205,10 @@ TEST_F(GameSceneTest, RetryIsRefusedDuringTheFirstFadeInAndWhileFading) {
     game.intro_fade_done = 0;
     fade_alpha = 200;
     frame({vk_v});
-    EXPECT_EQ(game.scene_phase, 0);
+    EXPECT_EQ(game.scene_phase, StageShown);
     EXPECT_EQ(game.restart_requested, 0);
     frame();
-    game.scene_phase = 3;  // a stage fading in
+    game.scene_phase = StageFadingIn;
     frame({vk_v});
     EXPECT_EQ(game.restart_requested, 0);
 }

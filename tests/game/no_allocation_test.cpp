@@ -34,7 +34,7 @@ TEST_F(FrameAllocation, FramesOfPlayAndClearAllocateNothing) {
     sprite_set_position(game.player, 520.0f, 352.0f);
     place_sensors();
     frames(30, {vk_right});
-    EXPECT_EQ(game.stage_step, 3);
+    EXPECT_EQ(game.stage_step, StageStepCleared);
     frames(300);
     EXPECT_GT(game.total_deaths, 0);
     EXPECT_GT(game.shown_score, 0);

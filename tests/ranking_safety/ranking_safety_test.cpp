@@ -98,7 +98,7 @@ void enter_result_scene(int32_t score) {
     SceneManager& m = scene_manager();
     m.previous = Game;
     m.current = m.next = Result;
-    game.scene_phase = 3;
+    game.scene_phase = ResultFadingIn;
     init_scene();
 }
 

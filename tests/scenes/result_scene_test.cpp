@@ -33,9 +33,9 @@ protected:
         scene_manager() = {Result, Game, Result};
         setup_input(game.input, 0, 0);
         poll_input(game.input);
-        // As the game hands over after its last stage: phase 3, one fade-in
+        // As the game hands over after its last stage: fading in, one fade-in
         // step taken.
-        game.scene_phase = 3;
+        game.scene_phase = ResultFadingIn;
         fade_alpha = 245;
         fade_make_sprite();
     }
@@ -92,7 +92,7 @@ TEST_F(ResultScene, ScoreEnteredBelowEqualScoresIsSavedAndMarked) {
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->vertices[2].x, 30.0f);  // top-left corner: place 5, left column
     EXPECT_EQ(marker->vertices[2].y, 380.0f);
-    EXPECT_EQ(game.scene_phase, 3);  // the initialise leaves the phase alone
+    EXPECT_EQ(game.scene_phase, ResultFadingIn);  // the initialise leaves the phase alone
 }
 
 TEST_F(ResultScene, MarkerStandsNinetyPixelsLeftOfItsLine) {
@@ -187,14 +187,14 @@ TEST_F(ResultScene, AMissingRankingFolderStillShowsTheScreen) {
 TEST_F(ResultScene, FadesInThenDecideFadesOutAndAsksForTheTitle) {
     enter(example_places, 0);
     int frames = 0;
-    while (game.scene_phase != 0 && frames < 100) {
+    while (game.scene_phase != ResultShown && frames < 100) {
         frame(0);
         ++frames;
     }
     EXPECT_EQ(frames, 25);  // 245 -> 0 in steps of 10, completion seen on the 25th
     EXPECT_EQ(fade_alpha, 0);
     frame(1);
-    EXPECT_EQ(game.scene_phase, 1);
+    EXPECT_EQ(game.scene_phase, ResultFadingOut);
     EXPECT_EQ(game.leave_requested, 1);
     frames = 1;
     while (scene_manager().next != Title && frames < 100) {
@@ -203,7 +203,7 @@ TEST_F(ResultScene, FadesInThenDecideFadesOutAndAsksForTheTitle) {
     }
     EXPECT_EQ(frames, 27);  // 26 fade-out steps, the 27th call reaches black
     EXPECT_EQ(fade_alpha, 245);  // black reached and one fade-in step in the same frame
-    EXPECT_EQ(game.scene_phase, 3);
+    EXPECT_EQ(game.scene_phase, ResultFadingIn);
     EXPECT_EQ(game.leave_requested, 0);
 }
 
@@ -213,7 +213,7 @@ TEST_F(ResultScene, DecideDuringTheFadeInReversesItAtTheCurrentAlpha) {
     EXPECT_EQ(fade_alpha, 145);
     frame(1);
     EXPECT_EQ(fade_alpha, 135);  // this frame's fade-in step ran before the press
-    EXPECT_EQ(game.scene_phase, 1);
+    EXPECT_EQ(game.scene_phase, ResultFadingOut);
     frame(0);
     EXPECT_EQ(fade_alpha, 145);
     EXPECT_EQ(scene_manager().next, Result);

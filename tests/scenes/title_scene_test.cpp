@@ -46,10 +46,10 @@ TEST_F(TitleScene, FadesInFromBlackAndIsShownOnThe26thUpdate) {
     EXPECT_EQ(game.title_start.x, 140.0f);
     EXPECT_EQ(game.title_start.y, 360.0f);
     for (int i = 2; i <= 25; ++i) frame(0);
-    EXPECT_EQ(game.scene_phase, 1);
+    EXPECT_EQ(game.scene_phase, TitleFadingIn);
     EXPECT_EQ(fade_alpha, 5);
     frame(0);
-    EXPECT_EQ(game.scene_phase, 2);
+    EXPECT_EQ(game.scene_phase, TitleShown);
     EXPECT_EQ(fade_alpha, 0);
     EXPECT_EQ(game.fade_sprite.color, 0x00000000u);
 }
@@ -57,7 +57,7 @@ TEST_F(TitleScene, FadesInFromBlackAndIsShownOnThe26thUpdate) {
 TEST_F(TitleScene, DecideInTheFrameTheFadeEndsStartsTheFadeOutAtOnce) {
     for (int i = 1; i <= 25; ++i) frame(0);
     frame(1);
-    EXPECT_EQ(game.scene_phase, 3);
+    EXPECT_EQ(game.scene_phase, TitleFadingOut);
     EXPECT_EQ(fade_alpha, 0);
     // 26 fade-out steps; the last asks for the game and the title still draws.
     for (int i = 1; i <= 25; ++i) frame(0);
@@ -67,7 +67,7 @@ TEST_F(TitleScene, DecideInTheFrameTheFadeEndsStartsTheFadeOutAtOnce) {
     frame(0);
     EXPECT_EQ(scene_manager().next, Game);
     EXPECT_EQ(scene_manager().current, Title);
-    EXPECT_EQ(game.scene_phase, 1);
+    EXPECT_EQ(game.scene_phase, TitleFadingIn);
     EXPECT_EQ(fade_alpha, 255);
     // That frame's draw: background, effect, prompt, then the opaque fade.
     int n = 0;
@@ -79,11 +79,11 @@ TEST_F(TitleScene, DecideInTheFrameTheFadeEndsStartsTheFadeOutAtOnce) {
 
 TEST_F(TitleScene, DecideHeldThroughTheFadeInDoesNotStartTheGame) {
     for (int i = 1; i <= 60; ++i) frame(1);
-    EXPECT_EQ(game.scene_phase, 2);
+    EXPECT_EQ(game.scene_phase, TitleShown);
     EXPECT_EQ(fade_alpha, 0);
     frame(0);
     frame(1);  // a new press once shown
-    EXPECT_EQ(game.scene_phase, 3);
+    EXPECT_EQ(game.scene_phase, TitleFadingOut);
 }
 
 TEST_F(TitleScene, AnimationsCycleIn36UpdatesAndNeverShowTheLastFrame) {

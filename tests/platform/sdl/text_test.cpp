@@ -6,10 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "game/game_scene.h"
 #include "platform/sdl/sdl_encoding.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/text.h"
 #include "platform/video.h"
+#include "scenes/result_scene.h"
 #include "tests/platform/sdl/offscreen.h"
 
 namespace {
@@ -64,7 +66,7 @@ protected:
 }  // namespace
 
 TEST_F(SdlText, FontsOfTheGameHaveTheCellHeightAsked) {
-    for (int height : {15, 25, 36}) {
+    for (int height : {hud_font_height, score_font_height, result_font_height}) {
         TextFont* font = text_create_font(height, "");
         ASSERT_NE(font, nullptr) << height;
         int drawn = 0;
