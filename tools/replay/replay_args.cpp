@@ -36,7 +36,7 @@ int replay_parse_args(int argc, const char* const* argv, ReplayOptions* o, char*
         const Valued valued[] = {
             {"--data", &o->data_dir},         {"--stage-file", &o->stage_file},
             {"--input", &o->input},           {"--trace", &o->trace},
-            {"--screenshots", &o->screenshots},
+            {"--screenshots", &o->screenshots}, {"--record", &o->record},
         };
         int taken = 0;
         for (const Valued& v : valued) {
@@ -91,9 +91,10 @@ int replay_parse_args(int argc, const char* const* argv, ReplayOptions* o, char*
             continue;
         }
         // Flags.
-        int* flag = std::strcmp(a, "--from-title") == 0   ? &from_title
-                    : std::strcmp(a, "--until-clear") == 0 ? &o->until_clear
-                                                           : nullptr;
+        int* flag = std::strcmp(a, "--from-title") == 0    ? &from_title
+                    : std::strcmp(a, "--until-clear") == 0  ? &o->until_clear
+                    : std::strcmp(a, "--trace-state") == 0  ? &o->trace_state
+                                                            : nullptr;
         if (flag) {
             if (*flag) {
                 std::snprintf(error, error_size, "%s given twice", a);
@@ -123,6 +124,14 @@ int replay_parse_args(int argc, const char* const* argv, ReplayOptions* o, char*
     }
     if (every_given && !o->screenshots) {
         std::snprintf(error, error_size, "--every goes with --screenshots");
+        return 0;
+    }
+    if (o->trace_state && !o->trace) {
+        std::snprintf(error, error_size, "--trace-state goes with --trace");
+        return 0;
+    }
+    if (o->record && (o->input || frames_given)) {
+        std::snprintf(error, error_size, "--record takes the keys from the player: no --input or --frames with it");
         return 0;
     }
     return 1;

@@ -2,8 +2,8 @@
 // The replay runner's command line.
 //
 //   quennary-replay [--data DIR] (--stage N | --stage-file FILE [--stage N] | --from-title)
-//                   [--input SCRIPT] [--frames N] [--until-clear] [--trace FILE|-]
-//                   [--screenshots DIR [--every K]]
+//                   [--input SCRIPT [--frames N] | --record SCRIPT] [--until-clear]
+//                   [--trace FILE|- [--trace-state]] [--screenshots DIR [--every K]]
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +23,8 @@ struct ReplayOptions {
     uint32_t extra_frames;        // --frames, run after the script with nothing held
     int until_clear;
     const char* trace;            // null: none; "-": standard output
+    int trace_state;              // the trace adds the state behind the picture
+    const char* record;           // null: keys from the script; else the script to write
     const char* screenshots;      // null: none
     uint32_t every;               // a picture every K frames
 };

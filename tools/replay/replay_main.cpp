@@ -1,9 +1,11 @@
 // quennary-replay: runs the real game logic at full speed with a scripted
 // input and prints a per-frame trace and a summary line. Exit 0 after a
 // run, 2 with a one-line message for bad arguments or an unreadable file,
-// 1 when screenshots were asked for and nothing can be drawn.
-// With --screenshots the headless build hands the whole command over to
-// quennary-replay-sdl beside it, which draws what the player sees.
+// 1 when screenshots or a recording were asked for and nothing can be
+// drawn. With --record the player plays in a window and the keys of every
+// frame are written as a script, which replays to the same trace.
+// With --screenshots or --record the headless build hands the whole
+// command over to quennary-replay-sdl beside it, which draws.
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +27,8 @@ namespace {
 
 const char usage[] =
     "usage: quennary-replay [--data DIR] (--stage N | --stage-file FILE [--stage N] | --from-title)\n"
-    "                       [--input SCRIPT] [--frames N] [--until-clear] [--trace FILE|-]\n"
-    "                       [--screenshots DIR [--every K]]\n";
+    "                       [--input SCRIPT [--frames N] | --record SCRIPT] [--until-clear]\n"
+    "                       [--trace FILE|- [--trace-state]] [--screenshots DIR [--every K]]\n";
 
 int fail(const char* message) {
     std::fprintf(stderr, "quennary-replay: %s\n", message);
@@ -47,7 +49,7 @@ int read_script(const char* path, std::vector<char>& text) {
 
 // Runs quennary-replay-sdl from this program's own folder with the same
 // arguments. Returns only when that fails.
-int hand_over_to_drawing_build(char** argv) {
+int hand_over_to_drawing_build(char** argv, const char* what) {
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return fail("cannot find this program's folder for quennary-replay-sdl");
@@ -56,8 +58,34 @@ int hand_over_to_drawing_build(char** argv) {
     argv[0] = const_cast<char*>(drawing.c_str());
     execv(drawing.c_str(), argv);
     char message[PATH_MAX + 64];
-    std::snprintf(message, sizeof message, "screenshots need %s: %s", drawing.c_str(), std::strerror(errno));
+    std::snprintf(message, sizeof message, "%s needs %s: %s", what, drawing.c_str(), std::strerror(errno));
     return fail(message);
+}
+
+// Where a run starts, as the runner's arguments say it: "--stage 3",
+// "--stage-file NAME --stage 3" or "--from-title".
+std::string start_name(const ReplayOptions& o) {
+    if (o.mode == ReplayFromTitle) return "--from-title";
+    std::string name = "--stage " + std::to_string(o.stage);
+    if (o.mode == ReplayFromStageFile)
+        name = "--stage-file " + std::filesystem::path(o.stage_file).filename().string() + " " + name;
+    return name;
+}
+
+// The recorded keys as a script: how it was made and how to replay it in
+// comments, then a line a stretch of frames. Closes the file.
+int write_recording(FILE* f, const ReplayOptions& o, const std::vector<ReplayStep>& steps,
+                    const ReplaySummary& s) {
+    const std::string start = start_name(o);
+    std::fprintf(f, "# Recorded by quennary-replay %s --record: %u frames at 60 a second.\n", start.c_str(),
+                 s.frame);
+    std::fprintf(f, "# Replay: quennary-replay %s --input THIS_FILE%s\n", start.c_str(),
+                 o.until_clear ? " --until-clear" : "");
+    std::fprintf(f, "# At the end: ");
+    replay_print_summary(f, s);
+    const int written = replay_write_steps(f, steps);
+    const int closed = std::fclose(f) == 0;
+    return written && closed;
 }
 
 }  // namespace
@@ -70,7 +98,8 @@ int main(int argc, char** argv) {
     ReplayOptions options;
     char error[256];
     if (!replay_parse_args(argc, argv, &options, error, sizeof error)) return fail(error);
-    if (options.screenshots && !replay_backend_draws()) return hand_over_to_drawing_build(argv);
+    if ((options.screenshots || options.record) && !replay_backend_draws())
+        return hand_over_to_drawing_build(argv, options.record ? "recording" : "taking screenshots");
 
     // Everything named on the command line is found from where the runner
     // was started; only then does it move into the data directory.
@@ -112,6 +141,16 @@ int main(int argc, char** argv) {
     if (options.trace && std::strcmp(options.trace, "-") != 0) {
         trace_path = std::filesystem::absolute(options.trace, ec).string();
     }
+    // The recording's file is made before anything is played, so that a
+    // session is never played for a file that cannot be written.
+    FILE* record = nullptr;
+    if (options.record) {
+        record = std::fopen(options.record, "w");
+        if (!record) {
+            std::snprintf(error, sizeof error, "cannot write the script %.200s", options.record);
+            return fail(error);
+        }
+    }
     if (options.data_dir && chdir(options.data_dir) != 0) {
         std::snprintf(error, sizeof error, "cannot enter the data directory %.200s", options.data_dir);
         return fail(error);
@@ -128,12 +167,31 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::vector<ReplayStep> recorded;
+    if (record) {
+        char caption[96];
+        std::snprintf(caption, sizeof caption, "Quennary: recording %s (Escape ends)", start_name(options).c_str());
+        if (!replay_backend_open_window(caption, error, sizeof error)) {
+            std::fclose(record);
+            std::fprintf(stderr, "quennary-replay: %s\n", error);
+            return 1;
+        }
+    }
+
     ReplaySummary summary;
-    const int ran = replay_run(options, steps, trace, shots.empty() ? nullptr : shots.c_str(), &summary);
+    const int ran = replay_run(options, steps, trace, shots.empty() ? nullptr : shots.c_str(),
+                               record ? &recorded : nullptr, &summary);
+    if (record) replay_backend_close_window();
     if (trace && trace != stdout) std::fclose(trace);
     if (!ran) {
-        std::fprintf(stderr, "quennary-replay: no drawing device for the screenshots\n");
+        if (record) std::fclose(record);
+        std::fprintf(stderr, "quennary-replay: no drawing device for the %s\n",
+                     record ? "recording" : "screenshots");
         return 1;
+    }
+    if (record && !write_recording(record, options, recorded, summary)) {
+        std::snprintf(error, sizeof error, "cannot write the script %.200s", options.record);
+        return fail(error);
     }
     replay_print_summary(stdout, summary);
     return 0;

@@ -19,10 +19,13 @@ struct ReplaySummary {
 };
 
 // Runs in the current directory (the data directory). trace may be null;
-// shots_dir null takes no pictures. 1 with the summary filled; 0 when
-// pictures were asked for and no drawing device can be made.
+// shots_dir null takes no pictures. With `recorded` the keys come from the
+// player (replay_backend_read_keys, the window already open) until the
+// player stops, and every frame's keys are added to `recorded`; otherwise
+// they come from `steps`. 1 with the summary filled; 0 when pictures or a
+// recording were asked for and no drawing device can be made.
 int replay_run(const ReplayOptions& options, const std::vector<ReplayStep>& steps, FILE* trace,
-               const char* shots_dir, ReplaySummary* summary);
+               const char* shots_dir, std::vector<ReplayStep>* recorded, ReplaySummary* summary);
 
 // The last line the runner prints: "cleared=1 stage=3 frame=200 ...".
 void replay_print_summary(FILE* out, const ReplaySummary& s);

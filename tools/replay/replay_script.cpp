@@ -118,6 +118,40 @@ const char* replay_key_name(int key) {
 
 int replay_key_code(int key) { return key >= 0 && key < ReplayKeyCount ? key_names[key].code : 0; }
 
+void replay_key_names(uint32_t mask, char* out, size_t size) {
+    if (size == 0) return;
+    if (!mask) {
+        std::snprintf(out, size, "-");
+        return;
+    }
+    size_t at = 0;
+    out[0] = 0;
+    for (int k = 0; k < ReplayKeyCount; ++k) {
+        if (!((mask >> k) & 1u)) continue;
+        const int n = std::snprintf(out + at, size - at, "%s%s", at ? "+" : "", replay_key_name(k));
+        if (n < 0 || static_cast<size_t>(n) >= size - at) return;
+        at += static_cast<size_t>(n);
+    }
+}
+
+void replay_record_frame(std::vector<ReplayStep>& steps, uint32_t key_mask) {
+    if (!steps.empty() && steps.back().key_mask == key_mask &&
+        steps.back().frames < replay_max_step_frames) {
+        steps.back().frames += 1;
+        return;
+    }
+    steps.push_back({1, key_mask});
+}
+
+int replay_write_steps(FILE* file, const std::vector<ReplayStep>& steps) {
+    char keys[replay_max_line];
+    for (const ReplayStep& step : steps) {
+        replay_key_names(step.key_mask, keys, sizeof keys);
+        if (std::fprintf(file, "%u %s\n", step.frames, keys) < 0) return 0;
+    }
+    return 1;
+}
+
 int replay_parse_script(const char* text, size_t size, std::vector<ReplayStep>& steps,
                         uint32_t* total_frames, char* error, size_t error_size) {
     *total_frames = 0;

@@ -6,6 +6,7 @@
 // without it between.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 // The keys a script can hold, bit i of a key mask being key i.
@@ -33,3 +34,14 @@ int replay_key_code(int key);
 // are appended to `steps`; `total_frames` is their sum.
 int replay_parse_script(const char* text, size_t size, std::vector<ReplayStep>& steps,
                         uint32_t* total_frames, char* error, size_t error_size);
+
+// The keys of a mask as a script names them: "Right+Space", "-" for none.
+// Cut short (never past `size`) when the buffer is too small.
+void replay_key_names(uint32_t key_mask, char* out, size_t size);
+
+// One more frame of a recording with these keys held: the last step grows
+// while the keys stay the same (up to replay_max_step_frames frames), else
+// a new step begins. Parsing the written steps gives the frames back.
+void replay_record_frame(std::vector<ReplayStep>& steps, uint32_t key_mask);
+// Writes the steps as script lines, "COUNT KEYS". 1 unless the file fails.
+int replay_write_steps(FILE* file, const std::vector<ReplayStep>& steps);

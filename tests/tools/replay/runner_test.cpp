@@ -1,6 +1,7 @@
 // The replay runner and the stage compiler as programs: refused arguments,
 // a fixture stage cleared by a script, a whole run from the title through
-// all eighteen stages of a run to the ranking on disk, and screenshots.
+// all eighteen stages of a run to the ranking on disk, the state trace and
+// screenshots. The recorder's round trip is record_round_trip.sh.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -299,6 +300,56 @@ TEST(ReplayRunner, AWholeRunFromTheTitleEndsInTheRanking) {
     }
     for (const auto& e : fs::directory_iterator(s.root / "ranking"))
         EXPECT_EQ(e.path().extension(), ".txt") << e.path();
+}
+
+// --trace-state adds the state behind the picture to each row, after the
+// default row, which stays exactly as it is without the option.
+TEST(ReplayRunner, TheStateTraceShowsCorpsesFireIceAndTheClearDisplay) {
+    Scratch s;
+    s.stage("walk.txt", "walk.dat");
+    // Die, freeze the corpse from the start area; die again, burn that one.
+    spit(s.root / "act.script",
+         "30 Right\n1 C\n5 -\n1 H\n1 -\n1 Down\n1 -\n30 Right\n1 C\n5 -\n1 H\n1 -\n1 Up\n20 -\n");
+    ASSERT_EQ(s.replay("--stage-file walk.dat --input act.script --trace plain.csv").status, 0);
+    ASSERT_EQ(s.replay("--stage-file walk.dat --input act.script --trace state.csv --trace-state").status, 0);
+    const auto plain = lines_of(slurp(s.root / "plain.csv"));
+    const auto state = lines_of(slurp(s.root / "state.csv"));
+    ASSERT_EQ(plain.size(), state.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        ASSERT_EQ(state[i].compare(0, plain[i].size() + 1, plain[i] + ","), 0) << "row " << i;
+    const Trace t = trace_of(slurp(s.root / "state.csv"));
+    EXPECT_EQ(t.columns.size(), 22u + 11u + 50u * 12u);
+    for (const char* name : {"clear_timer", "shown_score", "show_score", "intro_fade_done", "restart_requested",
+                             "marker_x", "c49_on", "ice49_frame"})
+        EXPECT_GE(t.column(name), 0) << name;
+    // Frame 33 is the first after the death; the freeze comes at frame 38.
+    EXPECT_EQ(t.at(32, "c0_on"), "1");
+    EXPECT_EQ(t.at(36, "c0_frozen"), "0");
+    EXPECT_EQ(t.at(36, "ice0_x"), "1000");
+    EXPECT_NE(t.at(36, "marker_x"), "1000");  // the marker over the picked corpse
+    EXPECT_EQ(t.at(38, "c0_frozen"), "1");
+    EXPECT_NE(t.at(38, "ice0_x"), "1000");
+    EXPECT_EQ(t.at(38, "c0_fall"), "0");
+    // The second corpse burns: it leaves the screen and its fire plays on.
+    const size_t burn = 78;  // frame 79, Up
+    EXPECT_EQ(t.at(burn, "keys"), "Up");
+    EXPECT_EQ(t.at(burn, "c1_seq"), "1");
+    EXPECT_EQ(t.at(burn - 1, "fire1_x"), "1000");
+    EXPECT_NE(t.at(burn, "fire1_x"), "1000");
+    EXPECT_GE(std::stod(t.at(burn, "c1_y")), 1000.0);
+    EXPECT_NE(t.at(burn + 10, "fire1_frame"), t.at(burn, "fire1_frame"));
+    EXPECT_EQ(t.at(t.rows.size() - 1, "next_corpse_seq"), "2");
+    // The clear display counts its frames and the score up.
+    spit(s.root / "walk.script", "600 Right\n");
+    ASSERT_EQ(s.replay("--stage-file walk.dat --input walk.script --frames 300 --trace clear.csv --trace-state").status,
+              0);
+    const Trace c = trace_of(slurp(s.root / "clear.csv"));
+    const size_t last = c.rows.size() - 1;
+    EXPECT_EQ(c.at(0, "intro_fade_done"), "1");
+    EXPECT_EQ(c.at(0, "clear_timer"), "0");
+    EXPECT_GT(std::stoi(c.at(last, "clear_timer")), 200);
+    EXPECT_EQ(c.at(last, "show_score"), "1");
+    EXPECT_EQ(c.at(last, "shown_score"), "3000");
 }
 
 TEST(ReplayRunner, ScreenshotsAreTheDrawnFramesAsPictures) {

@@ -2,9 +2,11 @@
 // how each kind of wrong input is refused with its line number.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/stage.h"
 #include "tools/replay/replay_args.h"
 #include "tools/replay/replay_script.h"
 
@@ -101,22 +103,70 @@ TEST(ReplayScript, TheWholeScriptIsBounded) {
     EXPECT_EQ(replay_parse_script(huge.data(), huge.size(), steps, &total, error, sizeof error), 0);
 }
 
+// Records frames into steps, writes them as a script, parses that back and
+// expands it again: the frames must come back exactly.
+std::vector<uint32_t> frames_through_a_script(const std::vector<uint32_t>& masks) {
+    std::vector<ReplayStep> recorded;
+    for (uint32_t m : masks) replay_record_frame(recorded, m);
+    FILE* f = std::tmpfile();
+    EXPECT_NE(f, nullptr);
+    if (!f) return {};
+    EXPECT_EQ(replay_write_steps(f, recorded), 1);
+    std::string text(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    EXPECT_EQ(std::fread(&text[0], 1, text.size(), f), text.size());
+    std::fclose(f);
+    std::vector<ReplayStep> parsed;
+    uint32_t total = 0;
+    char error[160] = "";
+    EXPECT_EQ(replay_parse_script(text.data(), text.size(), parsed, &total, error, sizeof error), 1) << error;
+    std::vector<uint32_t> frames;
+    for (const ReplayStep& s : parsed) frames.insert(frames.end(), s.frames, s.key_mask);
+    EXPECT_EQ(total, frames.size());
+    return frames;
+}
+
+TEST(ReplayRecording, FramesComeBackFromTheWrittenScript) {
+    const uint32_t all = (1u << ReplayKeyCount) - 1;
+    std::vector<uint32_t> masks = {0, 0, keys({KeyRight}), keys({KeyRight, KeySpace}), keys({KeyRight}),
+                                   keys({KeyRight}), 0, keys({KeyC}), keys({KeyC}), 0, all, keys({KeyEnter})};
+    EXPECT_EQ(frames_through_a_script(masks), masks);
+    // A key held longer than one line may say is split over two lines.
+    const std::vector<uint32_t> long_hold(replay_max_step_frames + 3, keys({KeyLeft}));
+    EXPECT_EQ(frames_through_a_script(long_hold), long_hold);
+    std::vector<ReplayStep> steps;
+    for (int i = 0; i < 5; ++i) replay_record_frame(steps, keys({KeyRight}));
+    replay_record_frame(steps, 0);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].frames, 5u);
+    EXPECT_EQ(steps[1].frames, 1u);
+}
+
 struct ArgsCase {
     std::vector<const char*> args;
     int ok;
-    const char* message;  // for a refusal
+    std::string message;  // for a refusal
 };
 
 TEST(ReplayArgs, OneWayToStartAndEveryValueChecked) {
+    const std::string stage_range = "--stage needs a stage number from 1 to " + std::to_string(stage_count);
+    const std::string past_last = std::to_string(stage_count + 1);
     const ArgsCase cases[] = {
         {{"--stage", "3", "--until-clear"}, 1, ""},
         {{"--stage-file", "x.dat", "--input", "s.txt", "--frames", "0"}, 1, ""},
         {{"--from-title", "--data", "d", "--trace", "-", "--screenshots", "p", "--every", "60"}, 1, ""},
+        {{"--stage", "2", "--record", "r.txt", "--until-clear", "--trace", "t.csv", "--trace-state"}, 1, ""},
         {{}, 0, "say where to start: --stage N, --stage-file FILE or --from-title"},
-        {{"--stage", "0"}, 0, "--stage needs a stage number from 1 to 20"},
-        {{"--stage", "21"}, 0, "--stage needs a stage number from 1 to 20"},
-        {{"--stage", "+3"}, 0, "--stage needs a stage number from 1 to 20"},
-        {{"--stage"}, 0, "--stage needs a stage number from 1 to 20"},
+        {{"--stage", "0"}, 0, stage_range},
+        {{"--stage", past_last.c_str()}, 0, stage_range},
+        {{"--stage", "+3"}, 0, stage_range},
+        {{"--stage"}, 0, stage_range},
+        {{"--stage", "1", "--trace-state"}, 0, "--trace-state goes with --trace"},
+        {{"--stage", "1", "--record", "r.txt", "--input", "s.txt"}, 0,
+         "--record takes the keys from the player: no --input or --frames with it"},
+        {{"--stage", "1", "--record", "r.txt", "--frames", "5"}, 0,
+         "--record takes the keys from the player: no --input or --frames with it"},
+        {{"--stage", "1", "--record"}, 0, "--record needs a value"},
         {{"--stage", "1", "--stage", "2"}, 0, "--stage given twice"},
         {{"--from-title", "--stage", "2"}, 0, "--from-title starts at the title: no --stage or --stage-file with it"},
         {{"--stage", "1", "--frames", "10000001"}, 0, "--frames needs a frame count from 0 to 10000000"},
@@ -137,7 +187,7 @@ TEST(ReplayArgs, OneWayToStartAndEveryValueChecked) {
         const int ok = replay_parse_args(static_cast<int>(argv.size()), argv.data(), &o, error, sizeof error);
         EXPECT_EQ(ok, c.ok) << c.message;
         if (!c.ok) {
-            EXPECT_STREQ(error, c.message);
+            EXPECT_EQ(std::string(error), c.message);
         }
     }
 }

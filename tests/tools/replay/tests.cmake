@@ -12,3 +12,10 @@ quennary_test(test_tools_replay
     QUENNARY_RANKING_SEED_TOOL="$<TARGET_FILE:quennary-ranking-seed>"
     QUENNARY_REPLAY_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
   DEPENDS quennary-replay quennary-replay-sdl quennary-stage quennary-ranking-seed)
+
+# The recorder as a player meets it: keys sent to its window on a private
+# X display, the written script replayed headless to the same trace.
+add_test(NAME replay_record_round_trip
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/record_round_trip.sh $<TARGET_FILE:quennary-replay> ${QUENNARY_GAME_DIR}
+    ${CMAKE_BINARY_DIR}/record_round_trip)
+set_tests_properties(replay_record_round_trip PROPERTIES TIMEOUT 120)
