@@ -165,6 +165,9 @@ int main(int argc, char** argv) {
             std::snprintf(error, sizeof error, "cannot write the trace %.200s", options.trace);
             return fail(error);
         }
+        // While a player records, each row is out as its frame ends, so that
+        // whatever watches the trace follows the game as it is played.
+        if (options.record) std::setvbuf(trace, nullptr, _IOLBF, 0);
     }
 
     std::vector<ReplayStep> recorded;
