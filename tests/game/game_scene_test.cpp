@@ -152,13 +152,13 @@ TEST_F(GameSceneTest, StageOrder) {
 TEST_F(GameSceneTest, AfterTheLastStageTheResultIsRequested) {
     std::vector<std::string> rows = floor_stage();
     rows[13] = "##6##7##############";
-    start(20, rows);
+    start(stage_count, rows);
     frames(25, {vk_right});
     ASSERT_EQ(game.stage_step, StageStepCleared);
     frames(30);
     frame({vk_return});
     for (int i = 0; i < 40 && game.stage_step != StageStepLoad; ++i) frame();
-    ASSERT_EQ(game.stage_number, 21);
+    ASSERT_EQ(game.stage_number, stage_count + 1);
     EXPECT_EQ(scene_manager().next, Game);
     game_scene_update();  // the load step, here without the scene change that follows
     EXPECT_EQ(scene_manager().next, Result);

@@ -42,7 +42,7 @@ TEST_F(StageTest, TargetsOfTheStageTable) {
 
 TEST_F(StageTest, StageAfterTheLastEmptiesTheListAndRequestsTheResult) {
     start(1, floor_stage());
-    game.stage_number = 21;
+    game.stage_number = stage_count + 1;
     load_stage();
     EXPECT_TRUE(game.tile_map.tiles.empty());
     EXPECT_EQ(game.target_corpses, 3);  // stage 1's, kept

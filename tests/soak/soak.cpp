@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/stage.h"
 #include "tests/soak/whole_flow.h"
 
 namespace fs = std::filesystem;
@@ -140,20 +141,22 @@ Run next_run(const Options& o, long index, std::mt19937& rng) {
     Run run;
     const std::string script = o.work + "/script.txt";
     uint32_t frames = 0;
-    const int kind = int(index % 24);
+    // Each stage in turn, then two runs from the title, a random layout and
+    // a whole flow.
+    const int kind = int(index % (stage_count + 4));
     const bool long_run = index % 10 == 9;
     const uint32_t wanted = long_run ? long_run_frames : 1500 + rng() % 12000;
-    if (kind < 20) {
+    if (kind < stage_count) {
         run.what = "stage " + std::to_string(kind + 1);
         run.args = {"--stage", std::to_string(kind + 1)};
         write_file(script, random_script(rng, wanted, &frames));
-    } else if (kind == 20 || kind == 21) {
+    } else if (kind == stage_count || kind == stage_count + 1) {
         run.what = "from the title";
         run.args = {"--from-title"};
         std::string text = "60 -\n1 Enter\n" + random_script(rng, wanted, &frames);
         frames += 61;
         write_file(script, text);
-    } else if (kind == 22) {
+    } else if (kind == stage_count + 2) {
         run.what = "random stage layout";
         write_file(o.work + "/random_stage.dat", random_stage(rng));
         run.args = {"--stage-file", o.work + "/random_stage.dat"};

@@ -1,6 +1,6 @@
 // The replay runner and the stage compiler as programs: refused arguments,
 // a fixture stage cleared by a script, a whole run from the title through
-// all eighteen stages of a run to the ranking on disk, the state trace and
+// every stage of a run to the ranking on disk, the state trace and
 // screenshots. The recorder's round trip is record_round_trip.sh.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "game/stage.h"
 
 namespace {
 
@@ -203,7 +205,8 @@ TEST(ReplayRunner, AWalkToTheCoffinIsClearedWithThreeStars) {
     EXPECT_LT(std::stod(t.at(0, "player_x")), std::stod(t.at(t.rows.size() - 1, "player_x")));
     EXPECT_EQ(t.at(0, "keys"), "Right");
     // The same file through --stage: the stage number gives the target.
-    for (int n = 1; n <= 20; ++n) fs::copy_file(s.root / "walk.dat", s.root / ("stage/stage_" + std::to_string(n) + ".dat"));
+    for (int n = 1; n <= stage_count; ++n)
+        fs::copy_file(s.root / "walk.dat", s.root / ("stage/stage_" + std::to_string(n) + ".dat"));
     const Summary third = summary_of(s.replay("--stage 3 --input walk.script --until-clear").out);
     EXPECT_EQ(third.cleared, 1);
     EXPECT_EQ(third.stage, 3);
@@ -253,17 +256,19 @@ TEST(ReplayRunner, WithoutUntilClearTheRunGoesOnThroughTheClear) {
     EXPECT_EQ(sum.stars, 3);
 }
 
-// Twenty copies of the walk as the stage files; a script that starts the
-// game, waits through the opening and then walks, and decides once each
-// stage is cleared.
+// The walk as every stage file; a script that starts the game, waits
+// through the opening and then walks, and decides once each stage is
+// cleared. Without deaths a run plays 1 to 16, 18, and 20 to the last.
 TEST(ReplayRunner, AWholeRunFromTheTitleEndsInTheRanking) {
     Scratch s;
     s.stage("walk.txt", "walk.dat");
-    for (int n = 1; n <= 20; ++n) fs::copy_file(s.root / "walk.dat", s.root / ("stage/stage_" + std::to_string(n) + ".dat"));
+    for (int n = 1; n <= stage_count; ++n)
+        fs::copy_file(s.root / "walk.dat", s.root / ("stage/stage_" + std::to_string(n) + ".dat"));
+    const int run_stages = stage_count - 2;  // 17 and 19 are not played
     spit(s.root / "walk.script", "600 Right\n");
     const int walk = summary_of(s.replay("--stage-file walk.dat --input walk.script --until-clear").out).frame;
     ASSERT_GT(walk, 0);
-    // The stored ranking: the run's 18 x 3000 goes in at place 2.
+    // The stored ranking: the run's 3000 a stage goes in at place 2.
     const int32_t stored[10] = {60000, 50000, 3000, 0, 0, 0, 0, 0, 0, 0};
     for (int p = 1; p <= 10; ++p) {
         const uint32_t v = static_cast<uint32_t>(stored[p - 1]);
@@ -272,25 +277,26 @@ TEST(ReplayRunner, AWholeRunFromTheTitleEndsInTheRanking) {
                          static_cast<char>(v >> 24)});
     }
     std::string script = "30 -\n1 Enter\n150 -\n";
-    for (int stage = 0; stage < 18; ++stage)
+    for (int stage = 0; stage < run_stages; ++stage)
         script += std::to_string(walk + 100) + " Right\n1 Enter\n39 -\n";
     spit(s.root / "run.script", script);
     const Ran r = s.replay("--from-title --data . --input run.script --frames 60 --trace trace.csv");
     ASSERT_EQ(r.status, 0) << r.err;
     const Summary sum = summary_of(r.out);
-    EXPECT_EQ(sum.stage, 21);
-    EXPECT_EQ(sum.score, 18 * 3000);
+    EXPECT_EQ(sum.stage, stage_count + 1);
+    EXPECT_EQ(sum.score, run_stages * 3000);
     EXPECT_EQ(sum.deaths, 0);
     const Trace t = trace_of(slurp(s.root / "trace.csv"));
     std::set<int> stages_played;
     for (size_t i = 0; i < t.rows.size(); ++i)
         if (t.at(i, "scene") == "1" && t.at(i, "game_phase") == "1") stages_played.insert(std::stoi(t.at(i, "stage")));
-    std::set<int> expected = {18, 20, 21};
+    std::set<int> expected = {18};
     for (int n = 1; n <= 16; ++n) expected.insert(n);
+    for (int n = 20; n <= stage_count + 1; ++n) expected.insert(n);
     EXPECT_EQ(stages_played, expected);
     EXPECT_EQ(t.at(t.rows.size() - 1, "scene"), "2");  // the result screen
     // Place 2 is the run's; everything below moved down one place.
-    const int32_t ranked[10] = {60000, 54000, 50000, 3000, 0, 0, 0, 0, 0, 0};
+    const int32_t ranked[10] = {60000, run_stages * 3000, 50000, 3000, 0, 0, 0, 0, 0, 0};
     for (int p = 1; p <= 10; ++p) {
         const std::string bytes = slurp(s.root / ("ranking/ranking" + std::to_string(p) + ".txt"));
         ASSERT_EQ(bytes.size(), 4u) << "place " << p;
