@@ -18,7 +18,7 @@ enum TileType {
     TileGoal = 7,   // solid; the coffin stands on the last one
 };
 
-constexpr int stage_count = 20;  // stage files 1..20; the one after the last is the result
+constexpr int stage_count = 20;  // stage files 1..stage_count; the one after the last is the result
 constexpr int tile_size = 32;  // pixels, both ways
 
 // The stage file of stage n (1..stage_count), "stage/stage_<n>.dat"; null outside.

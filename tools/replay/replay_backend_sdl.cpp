@@ -18,6 +18,7 @@ namespace {
 
 // The keys a recording hears, by what they type (as the game reads letters
 // in the present keyboard layout), and the script key each one stands for.
+// The keypad's arrows are the same buttons to the game as the arrow keys.
 struct HeardKey {
     SDL_Keycode key;
     int script_key;
@@ -29,7 +30,8 @@ const HeardKey heard_keys[] = {
     {SDLK_LSHIFT, KeyShift},  {SDLK_RSHIFT, KeyShift},  {SDLK_RETURN, KeyEnter},
     {SDLK_KP_ENTER, KeyEnter}, {SDLK_x, KeyX},          {SDLK_LCTRL, KeyCtrl},
     {SDLK_RCTRL, KeyCtrl},    {SDLK_c, KeyC},           {SDLK_v, KeyV},
-    {SDLK_g, KeyG},           {SDLK_h, KeyH},
+    {SDLK_g, KeyG},           {SDLK_h, KeyH},           {SDLK_KP_8, KeyUp},
+    {SDLK_KP_2, KeyDown},     {SDLK_KP_4, KeyLeft},     {SDLK_KP_6, KeyRight},
 };
 constexpr int heard_count = sizeof heard_keys / sizeof heard_keys[0];
 
