@@ -23,7 +23,7 @@ void park_sprite(Sprite& sprite);
 // a plain quad of the frame's size.
 void load_sprite(Sprite& sprite, const char* path, int frame_width, int frame_height, int columns,
                  int rows);
-// The respawn point: 10 pixels left of the start cell and 64 above it.
+// The respawn point: a little left of the start cell, the player standing on it.
 float respawn_x();
 float respawn_y();
 void place_player_at_respawn();
