@@ -141,16 +141,8 @@ int main(int argc, char** argv) {
     if (options.trace && std::strcmp(options.trace, "-") != 0) {
         trace_path = std::filesystem::absolute(options.trace, ec).string();
     }
-    // The recording's file is made before anything is played, so that a
-    // session is never played for a file that cannot be written.
-    FILE* record = nullptr;
-    if (options.record) {
-        record = std::fopen(options.record, "w");
-        if (!record) {
-            std::snprintf(error, sizeof error, "cannot write the script %.200s", options.record);
-            return fail(error);
-        }
-    }
+    std::string record_path;
+    if (options.record) record_path = std::filesystem::absolute(options.record, ec).string();
     if (options.data_dir && chdir(options.data_dir) != 0) {
         std::snprintf(error, sizeof error, "cannot enter the data directory %.200s", options.data_dir);
         return fail(error);
@@ -170,12 +162,24 @@ int main(int argc, char** argv) {
         if (options.record) std::setvbuf(trace, nullptr, _IOLBF, 0);
     }
 
+    // The recording's file is made before anything is played, so that a
+    // session is never played for a file that cannot be written.
+    FILE* record = nullptr;
+    if (options.record) {
+        record = std::fopen(record_path.c_str(), "w");
+        if (!record) {
+            std::snprintf(error, sizeof error, "cannot write the script %.200s", options.record);
+            return fail(error);
+        }
+    }
     std::vector<ReplayStep> recorded;
     if (record) {
         char caption[96];
         std::snprintf(caption, sizeof caption, "Quennary: recording %s (Escape ends)", start_name(options).c_str());
         if (!replay_backend_open_window(caption, error, sizeof error)) {
+            // Nothing was played: no empty script is left behind.
             std::fclose(record);
+            std::remove(record_path.c_str());
             std::fprintf(stderr, "quennary-replay: %s\n", error);
             return 1;
         }
@@ -187,7 +191,10 @@ int main(int argc, char** argv) {
     if (record) replay_backend_close_window();
     if (trace && trace != stdout) std::fclose(trace);
     if (!ran) {
-        if (record) std::fclose(record);
+        if (record) {
+            std::fclose(record);
+            std::remove(record_path.c_str());
+        }
         std::fprintf(stderr, "quennary-replay: no drawing device for the %s\n",
                      record ? "recording" : "screenshots");
         return 1;

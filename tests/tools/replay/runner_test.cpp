@@ -386,4 +386,22 @@ TEST(ReplayRunner, ScreenshotsAreTheDrawnFramesAsPictures) {
     EXPECT_EQ(blind.err, "quennary-replay: no drawing device for the screenshots\n");
 }
 
+// A recording with no display to play on is refused before anything is
+// played, and leaves no empty script behind; nor is anything played for a
+// script that cannot be written.
+TEST(ReplayRunner, ARecordingNeedsADisplayAndAScriptItCanWrite) {
+    Scratch s;
+    s.stage("walk.txt", "walk.dat");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const Ran blind = s.replay("--stage-file walk.dat --record mine.txt");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(blind.status, 1);
+    EXPECT_EQ(blind.err, "quennary-replay: recording needs a display, not SDL's offscreen driver\n");
+    EXPECT_FALSE(fs::exists(s.root / "mine.txt"));
+    const Ran nowhere = s.replay("--stage-file walk.dat --record no/such/folder/mine.txt");
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_EQ(nowhere.err, "quennary-replay: cannot write the script no/such/folder/mine.txt\n");
+    EXPECT_EQ(nowhere.out, "");
+}
+
 }  // namespace
