@@ -44,7 +44,7 @@ export SDL_AUDIODRIVER=dummy
 recorder=$!
 # The window shows when the game is ready for its first frame.
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --onlyvisible --name '^Quennary: recording' 2>/dev/null | head -n1)
   [ -n "$window" ] && break
   sleep 0.1
@@ -62,7 +62,7 @@ xdotool key v; sleep 0.5
 xdotool keydown Shift_R; sleep 0.1; xdotool key Left; xdotool keyup Shift_R
 sleep 0.2
 xdotool key Escape
-for _ in $(seq 100); do kill -0 "$recorder" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$recorder" 2>/dev/null || break; sleep 0.1; done
 wait "$recorder"
 status=$?
 recorder=""
