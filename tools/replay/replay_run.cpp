@@ -166,6 +166,11 @@ int replay_run(const ReplayOptions& options, const std::vector<ReplayStep>& step
     s.score = game.score;
     s.deaths = game.total_deaths;
     *summary = s;
+    // The current scene is released as at the game's own end, and with it
+    // every picture the scenes held. The device stays: a drawing build's
+    // driver goes with the process.
+    release_scene();
+    sprite_release_unused_textures();
     return 1;
 }
 
