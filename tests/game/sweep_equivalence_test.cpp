@@ -159,10 +159,10 @@ ReplaySummary play(const std::string& run, const ReplayOptions& options,
     watch.run = run;
     watch.on = true;
     ReplaySummary summary = {};
-    EXPECT_EQ(replay_run(options, steps, nullptr, nullptr, &summary), 1) << run;
+    EXPECT_EQ(replay_run(options, steps, nullptr, nullptr, nullptr, &summary), 1) << run;
     watch.on = false;
-    // Put away as the game does when it ends: the scene, then the device.
-    release_scene();
+    // Put away as the game does when it ends: the scene (replay_run releases
+    // it), then the device.
     release_device();
     scene_manager() = {None, None, None};
     headless_release_all_keys();
