@@ -7,18 +7,27 @@
 // An absolute name is taken as it is (the tools name files of their own).
 #include <cstdio>
 
-// Opens the file for reading in binary mode. Null when it cannot.
+// Opens the file for reading in binary mode. Only a regular file is
+// opened: a folder, a FIFO or a device in its place is refused at once,
+// never waited on. Null when it cannot.
 FILE* file_open_read(const char* name);
-// Creates the file, or empties it, for writing in binary mode. Null when
-// it cannot.
+// Makes the file anew for writing in binary mode. Whatever stood at the name
+// goes first (a file or a link, the link itself and never what it points
+// to; a folder is removed when empty, otherwise moved aside whole beside
+// it), and the file is created as a new one of its own, never through a
+// link, so nothing is written anywhere but at the name. Null when it
+// cannot.
 FILE* file_open_write(const char* name);
-// 1 when the file exists and can be opened for reading.
+// 1 when the name is a regular file itself (not a link, a folder or a
+// device) and can be opened for reading.
 int file_exists(const char* name);
-// Removes the file. 1 when it was removed.
+// Removes the file, or a link itself. 1 when it was removed.
 int file_remove(const char* name);
 // Puts the file `from` in the place of `to` in one step, replacing `to` if it
 // exists, so that a reader sees either the old or the new file, never a
-// mixture or nothing. 1 on success; on failure `to` is left as it was.
+// mixture or nothing. Only a regular file is moved, never a link; a folder
+// at `to` is cleared first as file_open_write clears one. 1 on success; on
+// failure `to` is left as it was (or, when it was a folder, without it).
 int file_replace(const char* from, const char* to);
 
 // Says, where the platform has a place for it, that a save failed at the

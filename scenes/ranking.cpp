@@ -65,8 +65,9 @@ int finish_interrupted_save() {
             return 0;
         if (file_exists(temporary) && !file_replace(temporary, path)) return 0;
     }
-    file_remove(commit_marker);
-    return 1;
+    // A marker that stays would make the next save's temporaries, half
+    // written, read as committed.
+    return file_remove(commit_marker) || !file_exists(commit_marker);
 }
 
 // Tells the player why the save stopped, while errno still holds the
@@ -183,7 +184,9 @@ int ranking_save_interrupted(const int32_t* ranking, int replacements) {
     FILE* marker = file_open_write(commit_marker);
     if (!marker || std::fclose(marker) != 0) {
         save_failed(commit_marker);
-        if (marker) file_remove(commit_marker);
+        // A marker that was made and cannot be taken back commits the save
+        // after all: its temporaries are whole, and stay for the next load.
+        if (marker && !file_remove(commit_marker) && file_exists(commit_marker)) return 0;
         remove_temporaries(1, ranking_places);
         return 0;
     }

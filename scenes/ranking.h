@@ -46,6 +46,10 @@ void ranking_insert(int32_t* ranking, int32_t score);
 // failed replacement stops is finished by the next load or save. 1 when
 // all ten files now hold the new ranking; a failure is also told to the
 // player through the platform (file_report_unsaved), with its cause.
+// Temporaries and marker are made as new files (file_open_write: whatever
+// stood at their names goes first, and nothing is written through a link),
+// so a save writes only inside the ranking folder and no stray entry there
+// stops it.
 int ranking_save(const int32_t* ranking);
 
 // ranking_save stopped after `replacements` files were replaced (0..10), as

@@ -7,10 +7,7 @@
 #include <cstring>
 
 #include "platform/files.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "platform/plain_files.h"
 
 namespace {
 
@@ -38,38 +35,32 @@ const char* path_of(const char* name, char* out) {
 FILE* file_open_read(const char* name) {
     char buffer[path_capacity];
     const char* path = path_of(name, buffer);
-    return path ? std::fopen(path, "rb") : nullptr;
+    return path ? plain_open_read(path) : nullptr;
 }
 
 FILE* file_open_write(const char* name) {
     char buffer[path_capacity];
     const char* path = path_of(name, buffer);
-    return path ? std::fopen(path, "wb") : nullptr;
+    return path ? plain_create(path) : nullptr;
 }
 
 int file_exists(const char* name) {
-    FILE* f = file_open_read(name);
-    if (!f) return 0;
-    std::fclose(f);
-    return 1;
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    return path && plain_is_file(path);
 }
 
 int file_remove(const char* name) {
     char buffer[path_capacity];
     const char* path = path_of(name, buffer);
-    return path && std::remove(path) == 0;
+    return path && plain_remove(path);
 }
 
 int file_replace(const char* from, const char* to) {
     char from_buffer[path_capacity], to_buffer[path_capacity];
     const char* from_path = path_of(from, from_buffer);
     const char* to_path = path_of(to, to_buffer);
-    if (!from_path || !to_path) return 0;
-#ifdef _WIN32
-    return MoveFileExA(from_path, to_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
-#else
-    return std::rename(from_path, to_path) == 0 ? 1 : 0;
-#endif
+    return from_path && to_path && plain_replace(from_path, to_path);
 }
 
 void file_report_unsaved(const char* name, int error) {

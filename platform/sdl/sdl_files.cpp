@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/plain_files.h"
 #include "platform/sdl/sdl_files.h"
 
 // The install's data folder seen from its programs' folder (set by the
@@ -88,25 +89,24 @@ const char* home_folder() {
 }
 
 // Copies one shipped ranking file to the player's folder through a
-// temporary, so that a crash leaves either no file or the whole one.
+// temporary, so that a crash leaves either no file or the whole one. The
+// temporary is made anew, never through a link, as the game's saves are.
 void seed_one(const char* from, const char* to) {
-    struct stat s;
-    if (stat(from, &s) != 0 || !S_ISREG(s.st_mode) || s.st_size > static_cast<off_t>(seed_file_bytes_max))
-        return;
-    unsigned char bytes[seed_file_bytes_max];
-    FILE* in = std::fopen(from, "rbe");
+    unsigned char bytes[seed_file_bytes_max + 1];
+    FILE* in = plain_open_read(from);
     if (!in) return;
     const size_t count = std::fread(bytes, 1, sizeof bytes, in);
     const int read_failed = std::ferror(in);
     std::fclose(in);
     char temporary[path_capacity];
-    if (read_failed || !fits(std::snprintf(temporary, sizeof temporary, "%s%s", to, seed_suffix), sizeof temporary))
+    if (read_failed || count > seed_file_bytes_max ||
+        !fits(std::snprintf(temporary, sizeof temporary, "%s%s", to, seed_suffix), sizeof temporary))
         return;
-    FILE* out = std::fopen(temporary, "wbe");
+    FILE* out = plain_create(temporary);
     if (!out) return;
     int ok = std::fwrite(bytes, 1, count, out) == count;
     ok = std::fclose(out) == 0 && ok;
-    if (!ok || std::rename(temporary, to) != 0) std::remove(temporary);
+    if (!ok || !plain_replace(temporary, to)) plain_remove(temporary);
 }
 
 // Fills the player's ranking folder with every shipped ranking file it
@@ -260,26 +260,25 @@ void files_use_data_folder(const char* folder) { sdl_files_use_data_folder(folde
 FILE* file_open_read(const char* name) {
     char buffer[path_capacity];
     const char* path = path_of(name, buffer);
-    return path ? std::fopen(path, "rbe") : nullptr;
+    return path ? plain_open_read(path) : nullptr;
 }
 
 FILE* file_open_write(const char* name) {
     char buffer[path_capacity];
     const char* path = path_of(name, buffer);
-    return path ? std::fopen(path, "wbe") : nullptr;
+    return path ? plain_create(path) : nullptr;
 }
 
 int file_exists(const char* name) {
-    FILE* f = file_open_read(name);
-    if (!f) return 0;
-    std::fclose(f);
-    return 1;
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    return path && plain_is_file(path);
 }
 
 int file_remove(const char* name) {
     char buffer[path_capacity];
     const char* path = path_of(name, buffer);
-    return path && std::remove(path) == 0;
+    return path && plain_remove(path);
 }
 
 // rename() replaces the target in one step.
@@ -287,7 +286,7 @@ int file_replace(const char* from, const char* to) {
     char from_buffer[path_capacity], to_buffer[path_capacity];
     const char* from_path = path_of(from, from_buffer);
     const char* to_path = path_of(to, to_buffer);
-    return from_path && to_path && std::rename(from_path, to_path) == 0;
+    return from_path && to_path && plain_replace(from_path, to_path);
 }
 
 void file_report_unsaved(const char* name, int error) {

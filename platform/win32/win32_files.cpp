@@ -1,10 +1,12 @@
 // The game's files on Windows: plain files in folders beside the program,
 // named relative to the working directory the program is started in, as
 // the game has always found them. A replacement is one move that replaces
-// the target and is written through to the disk before it returns.
+// the target and is written through to the disk before it returns. Files
+// are opened, created and replaced as plain files only (plain_files.h).
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/plain_files.h"
 #include "platform/win32/win32_backend.h"
 
 namespace {
@@ -27,34 +29,33 @@ const char* path_of(const char* name, char* out) {
 FILE* file_open_read(const char* name) {
     char buffer[path_capacity];
     const char* path = path_of(name, buffer);
-    return path ? std::fopen(path, "rb") : nullptr;
+    return path ? plain_open_read(path) : nullptr;
 }
 
 FILE* file_open_write(const char* name) {
     char buffer[path_capacity];
     const char* path = path_of(name, buffer);
-    return path ? std::fopen(path, "wb") : nullptr;
+    return path ? plain_create(path) : nullptr;
 }
 
 int file_exists(const char* name) {
-    FILE* f = file_open_read(name);
-    if (!f) return 0;
-    std::fclose(f);
-    return 1;
+    char buffer[path_capacity];
+    const char* path = path_of(name, buffer);
+    return path && plain_is_file(path);
 }
 
 int file_remove(const char* name) {
     char buffer[path_capacity];
     const char* path = path_of(name, buffer);
-    return path && std::remove(path) == 0;
+    return path && plain_remove(path);
 }
 
+// One move that replaces the target, written through to the disk.
 int file_replace(const char* from, const char* to) {
     char from_buffer[path_capacity], to_buffer[path_capacity];
     const char* from_path = path_of(from, from_buffer);
     const char* to_path = path_of(to, to_buffer);
-    if (!from_path || !to_path) return 0;
-    return MoveFileExA(from_path, to_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
+    return from_path && to_path && plain_replace(from_path, to_path);
 }
 
 // A windowed program has no console to say it on; the game shows no

@@ -1,6 +1,7 @@
 // The ranking under faults, through the result scene's own initialise: a
-// SIGKILL at random moments while it saves, each write of the save failing
-// in turn, a full disk, a read-only folder. Whatever happens, the ten
+// SIGKILL at random moments while it saves and before each of its writing
+// calls in turn, each write of the save failing in turn, a disk that fills
+// up at any byte, a read-only folder. Whatever happens, the ten
 // files read (by the next start of the game) as either the old ranking or
 // the new one, whole, and the game goes on running.
 #include <gtest/gtest.h>
@@ -204,20 +205,63 @@ TEST(RankingKill, AKillAtAnyMomentLeavesTheOldOrTheNewRankingWhole) {
 
 const Ranking stored = {5000, 4000, 3000, 3000, 2000, 1000, 10, 0, 0, 0};
 
+// How many writing calls one save of 3500 over the stored ranking makes.
+int writing_calls_of_one_save() {
+    DataFolder folder(stored);
+    faults_arm(0);
+    enter_result_scene(3500);
+    const int calls = faults_seen();
+    faults_disarm();
+    release_scene();
+    EXPECT_EQ(read_back(), inserted(stored, 3500));
+    return calls;
+}
+
+// Each temporary cleared, created, written, flushed and closed; the
+// marker cleared, created and closed; ten replacements; the marker removed.
+constexpr int writing_calls_min = 10 * 5 + 3 + 10 + 1;
+
+TEST(RankingKill, AKillBeforeAnyWritingCallLeavesTheOldOrTheNewRankingWhole) {
+    start_game();
+    const int calls = writing_calls_of_one_save();
+    ASSERT_GE(calls, writing_calls_min);
+    const Ranking fresh = inserted(stored, 3500);
+    int old_kept = 0, new_kept = 0;
+    for (int nth = 1; nth <= calls; ++nth) {
+        DataFolder folder(stored);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            faults_kill_at(nth);
+            enter_result_scene(3500);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "call " << nth << " was never made";
+
+        const Ranking read = read_back();
+        EXPECT_TRUE(read == stored || read == fresh) << "killed before call " << nth;
+        old_kept += read == stored;
+        new_kept += read == fresh;
+        EXPECT_FALSE(exists("ranking/ranking.commit")) << "killed before call " << nth;
+        EXPECT_EQ(read_back(), read) << "killed before call " << nth;
+        // The next game's result is saved on top of what is there.
+        enter_result_scene(4500);
+        release_scene();
+        EXPECT_EQ(read_back(), inserted(read, 4500)) << "killed before call " << nth;
+    }
+    // Kills before the commit keep the old ranking, kills after it the new.
+    EXPECT_GT(old_kept, 0);
+    EXPECT_GT(new_kept, 0);
+    std::printf("killed before each of %d calls: %d kept the old ranking, %d the new\n", calls, old_kept,
+                new_kept);
+}
+
 TEST(RankingFaults, EachWriteOfTheSaveFailingInTurnKeepsARankingWhole) {
     start_game();
-    // How many writing calls one save makes.
-    int calls = 0;
-    {
-        DataFolder folder(stored);
-        faults_arm(0);
-        enter_result_scene(3500);
-        calls = faults_seen();
-        faults_disarm();
-        release_scene();
-        EXPECT_EQ(read_back(), inserted(stored, 3500));
-    }
-    ASSERT_GE(calls, 41);  // ten files written and closed, the commit, ten replacements
+    const int calls = writing_calls_of_one_save();
+    ASSERT_GE(calls, writing_calls_min);
     int old_kept = 0, new_kept = 0;
     for (int nth = 1; nth <= calls; ++nth) {
         DataFolder folder(stored);
@@ -246,27 +290,31 @@ TEST(RankingFaults, EachWriteOfTheSaveFailingInTurnKeepsARankingWhole) {
     std::printf("%d writes failed in turn: %d kept the old ranking, %d the new\n", calls, old_kept, new_kept);
 }
 
-TEST(RankingFaults, AFullDiskUnderAnyFileKeepsTheOldRanking) {
+TEST(RankingFaults, ADiskThatFillsUpAtAnyByteOfTheSaveKeepsTheOldRanking) {
     start_game();
-    std::vector<std::string> where;
-    for (int place = 1; place <= ranking_places; ++place)
-        where.push_back("ranking/ranking" + std::to_string(place) + ".txt.tmp");
-    where.push_back("ranking/ranking.commit");
-    for (const std::string& full : where) {
+    // The bytes one save writes: ten scores, the stored 10 taking five.
+    int32_t fresh[11] = {};
+    std::copy(stored.begin(), stored.end(), fresh);
+    ranking_insert(fresh, 3500);
+    long bytes = 0;
+    for (int place = 0; place < ranking_places; ++place) {
+        unsigned char encoded[ranking_file_bytes_max];
+        bytes += ranking_encode(fresh[place], encoded);
+    }
+    for (long room = 0; room < bytes; ++room) {
         DataFolder folder(stored);
-        // Every byte written there meets a full disk.
-        std::filesystem::create_symlink("/dev/full", full);
+        faults_fill_disk(room);
         enter_result_scene(3500);
         play_on_to_the_title();
-        EXPECT_EQ(scene_manager().current, Title) << full;
+        faults_disarm();
+        EXPECT_EQ(scene_manager().current, Title) << "room for " << room << " bytes";
         release_scene();
-        if (full == "ranking/ranking.commit") {
-            // An empty marker needs no room: the commit goes through.
-            std::filesystem::remove(full);
-            EXPECT_EQ(read_back(), inserted(stored, 3500)) << full;
-        } else {
-            EXPECT_EQ(read_back(), stored) << full;
-        }
+        EXPECT_EQ(read_back(), stored) << "room for " << room << " bytes";
+        EXPECT_FALSE(exists("ranking/ranking.commit")) << "room for " << room << " bytes";
+        // Room again: the next save lands.
+        enter_result_scene(3500);
+        release_scene();
+        EXPECT_EQ(read_back(), inserted(stored, 3500)) << "room for " << room << " bytes";
     }
 }
 

@@ -2,8 +2,11 @@
 // A fresh data directory for one test: made under the system's temporary
 // folder, made the working directory (the game reads "ranking/..." and
 // "res/..." relative to it), and removed with everything in it afterwards.
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -78,4 +81,28 @@ public:
 private:
     std::string root_;
     std::filesystem::path previous_;
+};
+
+// While it lives, no file this process writes may grow beyond `bytes`: a
+// write past that fails with EFBIG, as on a disk with no room left, even
+// for the superuser. SIGXFSZ, which would end the process, is ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        struct rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_;
+    void (*saved_handler_)(int);
 };

@@ -2,10 +2,12 @@
 // that are missing or short, and saving so that a failed write or a crash
 // never loses the stored ranking.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "scenes/ranking.h"
@@ -99,10 +101,18 @@ TEST(RankingFiles, MissingShortAndUnreadableFilesReadAsZero) {
     std::filesystem::remove(DataDir::place_path(4));
     std::filesystem::create_directory(DataDir::place_path(4));  // a folder where a file should be
     DataDir::write_bytes(DataDir::place_path(5), {0x0D, 0x0A, 0x00, 0x00, 0x00});
+    // A FIFO, which nothing ever writes, and a device of endless bytes:
+    // neither is waited on nor read.
+    std::filesystem::remove(DataDir::place_path(6));
+    ASSERT_EQ(mkfifo(DataDir::place_path(6).c_str(), 0600), 0);
+    std::filesystem::remove(DataDir::place_path(7));
+    std::filesystem::create_symlink("/dev/urandom", DataDir::place_path(7));
     int32_t ranking[11];
+    alarm(20);  // a load that waits on the FIFO ends the test here
     ranking_load(ranking);
+    alarm(0);
     EXPECT_EQ(std::vector<int32_t>(ranking, ranking + 10),
-              (std::vector<int32_t>{500, 0, 0, 0, 10, 90, 80, 70, 60, 50}));
+              (std::vector<int32_t>{500, 0, 0, 0, 10, 0, 0, 70, 60, 50}));
 }
 
 TEST(RankingFiles, SavingWritesTheTenPlacesAndLeavesNothingElse) {
@@ -130,33 +140,97 @@ TEST(RankingFiles, SavingCreatesPlacesThatDoNotExistYet) {
 }
 
 // A failing write in the middle of the save keeps every old file as it
-// was and removes the temporaries the save made.
+// was and removes the temporaries the save made. Here no file may grow
+// past four bytes, as on a full disk, so the sixth place, a score of 10
+// stored in five bytes, is the first that does not fit.
 TEST(RankingFiles, AFailedWriteKeepsTheOldRanking) {
-    struct Obstacle {
-        const char* what;
-        void (*place)(const std::string& temporary);
+    DataDir dir;
+    DataDir::write_places({5000, 4000, 3000, 3000, 2000, 1000, 0, 0, 0, 0});
+    const auto before = DataDir::all_place_bytes();
+    const int32_t ranking[11] = {5000, 4000, 3000, 3000, 3000, 10, 0, 0, 0, 0, 0};
+    {
+        FileSizeLimit four_bytes(4);
+        EXPECT_EQ(ranking_save(ranking), 0);
+    }
+    EXPECT_EQ(DataDir::all_place_bytes(), before);
+    EXPECT_TRUE(DataDir::strays().empty());
+    // With room again the same save lands.
+    ASSERT_EQ(ranking_save(ranking), 1);
+    int32_t back[11];
+    ranking_load(back);
+    EXPECT_EQ(std::vector<int32_t>(back, back + 10), std::vector<int32_t>(ranking, ranking + 10));
+}
+
+// Whatever stands among the ranking's files: a link planted at a
+// temporary, the marker or a place, pointing outside the folder or at
+// nothing, a FIFO, a folder empty or not. The save clears it or steps
+// around it and lands, so does the next one, and nothing outside the
+// ranking folder is written. A folder with something in it is moved aside
+// whole, never emptied.
+TEST(RankingFiles, StrayEntriesNeitherStopASaveNorLetItWriteOutside) {
+    enum Kind { LinkOutside, LinkToNothing, LinkToFullDisk, Fifo, EmptyFolder, FullFolder };
+    struct Stray {
+        const char* name;
+        Kind kind;
     };
-    const Obstacle obstacles[] = {
-        // The temporary cannot be created: a folder stands in its way.
-        {"blocked", [](const std::string& t) {
-             std::filesystem::create_directory(t);
-             DataDir::write_bytes(t + "/keep", {1});
-         }},
-        // The disk is full: the bytes do not reach the file at the flush.
-        {"full disk", [](const std::string& t) { std::filesystem::create_symlink("/dev/full", t); }},
+    const Stray strays[] = {
+        {"ranking/ranking1.txt.tmp", LinkOutside},      {"ranking/ranking.commit", LinkOutside},
+        {"ranking/ranking2.txt", LinkOutside},          {"ranking/ranking7.txt.tmp", LinkToNothing},
+        {"ranking/ranking.commit", LinkToNothing},      {"ranking/ranking5.txt.tmp", LinkToFullDisk},
+        {"ranking/ranking2.txt.tmp", Fifo},             {"ranking/ranking9.txt.tmp", EmptyFolder},
+        {"ranking/ranking4.txt.tmp", FullFolder},       {"ranking/ranking.commit", FullFolder},
+        {"ranking/ranking3.txt", FullFolder},
     };
-    for (const Obstacle& o : obstacles) {
+    const std::vector<int32_t> stored = {5000, 4000, 3000, 3000, 2000, 1000, 0, 0, 0, 0};
+    const Bytes kept = {7, 7, 7, 7};
+    for (const Stray& stray : strays) {
+        const std::string what = std::string(stray.name) + " (kind " + std::to_string(stray.kind) + ")";
         DataDir dir;
-        DataDir::write_places({5000, 4000, 3000, 3000, 2000, 1000, 0, 0, 0, 0});
-        const auto before = DataDir::all_place_bytes();
-        o.place(DataDir::place_path(6) + ".tmp");
-        int32_t ranking[11] = {5000, 4000, 3000, 3000, 3000, 2000, 1000, 0, 0, 0, 0};
-        EXPECT_EQ(ranking_save(ranking), 0) << o.what;
-        EXPECT_EQ(DataDir::all_place_bytes(), before) << o.what;
-        const auto strays = DataDir::strays();
-        for (const auto& name : strays) EXPECT_EQ(name, "ranking6.txt.tmp") << o.what;
-        EXPECT_EQ(std::filesystem::exists("ranking/ranking6.txt.tmp"),
-                  std::string(o.what) == "blocked") << o.what;
+        DataDir::write_places(stored);
+        std::filesystem::create_directory("outside");
+        DataDir::write_bytes("outside/kept", kept);
+        std::filesystem::remove(stray.name);
+        switch (stray.kind) {
+            case LinkOutside: std::filesystem::create_symlink("../outside/kept", stray.name); break;
+            case LinkToNothing: std::filesystem::create_symlink("../outside/made", stray.name); break;
+            case LinkToFullDisk: std::filesystem::create_symlink("/dev/full", stray.name); break;
+            case Fifo: ASSERT_EQ(mkfifo(stray.name, 0600), 0); break;
+            case EmptyFolder: std::filesystem::create_directory(stray.name); break;
+            case FullFolder:
+                std::filesystem::create_directory(stray.name);
+                DataDir::write_bytes(std::string(stray.name) + "/kept", kept);
+                break;
+        }
+        for (int32_t score : {4500, 2500}) {
+            int32_t ranking[11];
+            ranking_load(ranking);
+            ranking_insert(ranking, score);
+            alarm(20);  // a save that waits on the FIFO ends the test here
+            EXPECT_EQ(ranking_save(ranking), 1) << what << ", score " << score;
+            alarm(0);
+            int32_t back[11];
+            ranking_load(back);
+            EXPECT_EQ(std::vector<int32_t>(back, back + 10), std::vector<int32_t>(ranking, ranking + 10))
+                << what << ", score " << score;
+        }
+        for (int place = 1; place <= 10; ++place)
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(DataDir::place_path(place))))
+                << what << ", place " << place;
+        std::vector<std::string> outside;
+        for (const auto& entry : std::filesystem::directory_iterator("outside"))
+            outside.push_back(entry.path().filename().string());
+        EXPECT_EQ(outside, std::vector<std::string>{"kept"}) << what;
+        EXPECT_EQ(DataDir::read_bytes("outside/kept"), kept) << what;
+        const std::vector<std::string> left = DataDir::strays();
+        if (stray.kind == FullFolder) {
+            // Moved aside whole, beside its old name.
+            ASSERT_EQ(left.size(), 1u) << what;
+            const std::string base = std::filesystem::path(stray.name).filename().string() + ".";
+            EXPECT_EQ(left[0].compare(0, base.size(), base), 0) << what << ": " << left[0];
+            EXPECT_EQ(DataDir::read_bytes("ranking/" + left[0] + "/kept"), kept) << what;
+        } else {
+            EXPECT_TRUE(left.empty()) << what << ": " << (left.empty() ? "" : left[0]);
+        }
     }
 }
 

@@ -163,10 +163,11 @@ TEST_F(ResultScene, TenLinesInTwoColumnsWithTheirColours) {
 TEST_F(ResultScene, AFailedSaveKeepsTheOldFilesAndShowsTheNewRanking) {
     DataDir::write_places(example_places);
     const auto before = DataDir::all_place_bytes();
-    std::filesystem::create_directory("ranking/ranking1.txt.tmp");
-    DataDir::write_bytes("ranking/ranking1.txt.tmp/keep", {1});
     game.score = 4500;
-    EXPECT_EQ(result_scene_init(), 1);
+    {
+        FileSizeLimit full_disk(0);
+        EXPECT_EQ(result_scene_init(), 1);
+    }
     draw();
     EXPECT_EQ(DataDir::all_place_bytes(), before);
     ASSERT_EQ(lines.size(), 10u);
