@@ -83,6 +83,10 @@ void release_held(DataSource* source) {
     source->kind = SourceClosed;
 }
 
+uint32_t size_limit_of(const DataSource* source) {
+    return source->size_limit ? source->size_limit : data_item_bytes_max;
+}
+
 }  // namespace
 
 char* pack_name_for(const char* name) {
@@ -223,10 +227,11 @@ int data_source_open(DataSource* source, const char* name) {
     release_held(source);
 
     // A container under the name, or under its ".dpa" name.
+    const uint32_t limit = size_limit_of(source);
     PackArchive* pack = new (std::nothrow) PackArchive();
     if (!pack) return 0;
     if (pack_open_file(pack, name)) {
-        if (!pack_expand(pack)) {
+        if (pack->expanded_size > limit || !pack_expand(pack)) {
             pack_close(pack);
             delete pack;
             return 0;
@@ -242,6 +247,11 @@ int data_source_open(DataSource* source, const char* name) {
 
     // The plain file.
     source->file = file_open_read(name);
+    if (source->file && file_length(source->file) > limit) {
+        release_held(source);
+        delete pack;
+        return 0;
+    }
     if (source->file) {
         source->file_name = copy_string(name);
         source->kind = SourceFile;
@@ -252,7 +262,7 @@ int data_source_open(DataSource* source, const char* name) {
     // A resource of the program, itself perhaps a container.
     const unsigned char* bytes = nullptr;
     uint32_t size = 0;
-    if (!resource_find(name, source->resource_type, &bytes, &size)) {
+    if (!resource_find(name, source->resource_type, &bytes, &size) || size > limit) {
         delete pack;
         return 0;
     }
@@ -261,7 +271,7 @@ int data_source_open(DataSource* source, const char* name) {
     source->resource_size = size;
     source->resource_position = 0;
     if (pack_open_memory(pack, bytes, size)) {
-        if (!pack_expand(pack)) {
+        if (pack->expanded_size > limit || !pack_expand(pack)) {
             pack_close(pack);
             delete pack;
             source->resource_bytes = nullptr;

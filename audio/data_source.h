@@ -28,6 +28,12 @@ struct PackArchive {
     int damaged;                  // 1: the magic is there but the layout is not
 };
 
+// The largest item a data source opens unless its caller says otherwise.
+// A song or an effect is read whole into memory, so a file (or a
+// container's expanded size) beyond this is refused before anything of it
+// is allocated or read. The game's songs and effects are some kilobytes.
+constexpr uint32_t data_item_bytes_max = 16u << 20;
+
 struct DataSource {
     int kind;             // DataSourceKind
     char* resource_type;  // owned copy, or null
@@ -38,11 +44,13 @@ struct DataSource {
     uint32_t resource_size;
     uint32_t resource_position;
     PackArchive* pack;
+    uint32_t size_limit;  // the largest item to open, set before the open; 0: data_item_bytes_max
 };
 
 void data_source_set_type(DataSource* source, const char* type);
 // Finds the item: container, plain file, then resource. Releases whatever
-// the source held first. 1 when found.
+// the source held first. 1 when found; 0 also when the item is larger than
+// the source's size limit (a container is not expanded then).
 int data_source_open(DataSource* source, const char* name);
 // The item's size in bytes (a container's expanded size); 0 when closed.
 uint32_t data_source_size(DataSource* source);

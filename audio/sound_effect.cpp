@@ -81,6 +81,7 @@ int effect_load(SoundEffect* effect, const char* name) {
 
     DataSource source = {};
     data_source_set_type(&source, nullptr);
+    source.size_limit = effect_file_bytes_max;
     if (!data_source_open(&source, name)) {
         data_source_close(&source);
         return 0;

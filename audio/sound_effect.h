@@ -8,6 +8,11 @@
 #include "platform/sound_out.h"
 
 constexpr int effect_voice_count = 3;
+// The largest effect file loaded: 8 MiB, some 47 seconds of 44.1 kHz 16-bit
+// stereo, eighty times the longest effect of the game. An effect is held
+// whole in memory and once more in each of its voices, so a larger file is
+// refused before anything of it is read.
+constexpr uint32_t effect_file_bytes_max = 8u << 20;
 
 struct SoundEffect {
     SoundEntry* create;            // the library's entry point, or null

@@ -3,7 +3,11 @@
 // containers whose lengths lie.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
 
 #include "audio/data_source.h"
 #include "audio/pack_writer.h"
@@ -227,6 +231,62 @@ TEST(DataSource, ABrokenContainerFailsTheOpen) {
     int kind = 0, ok = 0;
     EXPECT_EQ(read_item("res/short.wav", &kind, &ok), Bytes(short_resource, short_resource + 5));
     EXPECT_EQ(kind, SourceResource);
+}
+
+// A song or an effect is read whole: an item larger than the source's
+// limit, or anything but a regular file, is refused before anything of it
+// is allocated or expanded.
+TEST(DataSource, AnythingButAFileOfAtMostTheLimitIsRefusedUnread) {
+    ScratchDirectory scratch;
+    headless_audio_reset();
+    // Plain files, all zeros but for their size.
+    write_bytes("res/largest.MID", {});
+    ASSERT_EQ(truncate("res/largest.MID", data_item_bytes_max), 0);
+    write_bytes("res/too_large.MID", {});
+    ASSERT_EQ(truncate("res/too_large.MID", off_t(data_item_bytes_max) + 1), 0);
+    // A sound container of 2 MB that expands to one byte more than the
+    // limit: three literals, then copies of 18 bytes and one of 8.
+    const uint32_t expanded = data_item_bytes_max + 1;
+    const uint32_t copies = (expanded - 3) / 18 + 1;
+    Bytes tokens = {0x41, 0x42, 0x43};
+    for (uint32_t i = 0; i + 1 < copies; ++i) tokens.insert(tokens.end(), {0x0F, 0x00});
+    tokens.insert(tokens.end(), {uint8_t((expanded - 3) % 18 - 3), 0x00});
+    Bytes flags((3 + copies + 7) / 8, 0);
+    flags[0] = 0x07;
+    write_bytes("res/too_large_packed.dpa", container(flags, tokens, expanded));
+    const struct {
+        const char* name;
+        uint32_t limit;
+        int opens;
+    } cases[] = {
+        {"res/largest.MID", 0, 1},
+        {"res/too_large.MID", 0, 0},
+        {"res/too_large.MID", data_item_bytes_max + 1, 1},
+        {"res/largest.MID", 4096, 0},
+        {"res/too_large_packed.MID", 0, 0},
+        {"res/too_large_packed.MID", data_item_bytes_max + 1, 1},
+    };
+    // Nothing but a regular file is an item: a folder was taken for a file
+    // of 4 GiB, a FIFO held the open for good.
+    ASSERT_EQ(mkdir("res/folder.MID", 0755), 0);
+    ASSERT_EQ(mkfifo("res/fifo.MID", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "res/device.MID"), 0);
+    for (const char* name : {"res/folder.MID", "res/fifo.MID", "res/device.MID"}) {
+        SCOPED_TRACE(name);
+        int kind = 0, ok = 1;
+        alarm(20);  // an open that waits on the FIFO ends the test here
+        read_item(name, &kind, &ok);
+        alarm(0);
+        EXPECT_EQ(ok, 0);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(c.limit));
+        DataSource source = {};
+        source.size_limit = c.limit;
+        EXPECT_EQ(data_source_open(&source, c.name), c.opens);
+        EXPECT_EQ(data_source_size(&source), c.opens ? uint32_t(c.limit ? c.limit : data_item_bytes_max) : 0u);
+        data_source_close(&source);
+    }
 }
 
 }  // namespace

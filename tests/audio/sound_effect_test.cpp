@@ -4,6 +4,8 @@
 #include "audio/sound_effect.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -179,6 +181,41 @@ TEST_F(Effect, BindingAndLoadingAgainReleasesWhatTheEffectHeld) {
         EXPECT_EQ(headless_sound_live_buffers(), buffers + 3);
         EXPECT_EQ(headless_sound_live_outputs(), outputs + 1);
         EXPECT_EQ(headless_sound_live_libraries(), libraries + 1);
+    }
+}
+
+// Only a regular file of at most effect_file_bytes_max is read. A folder
+// in its place used to be taken for a file of 4 GiB, allocated and zeroed
+// at every title; a FIFO held the load for good.
+TEST_F(Effect, AnythingButAFileOfAtMostTheLargestSizeIsRefusedUnread) {
+    // WAV files of a given size, all silence past their header.
+    auto sized_wav = [](const char* name, uint32_t bytes) {
+        Bytes header = wav(2, 16, 44100, {});
+        const uint32_t sample_bytes = bytes - uint32_t(header.size());
+        for (int i = 0; i < 4; ++i) header[40 + i] = uint8_t(sample_bytes >> (8 * i));
+        write_bytes(name, header);
+        return truncate(name, bytes) == 0;
+    };
+    ASSERT_TRUE(sized_wav("res/largest.wav", effect_file_bytes_max));
+    ASSERT_TRUE(sized_wav("res/too_large.wav", effect_file_bytes_max + 1));
+    ASSERT_EQ(mkdir("res/folder.wav", 0755), 0);
+    ASSERT_EQ(mkfifo("res/fifo.wav", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "res/device.wav"), 0);
+    const struct {
+        const char* name;
+        int loads;
+    } cases[] = {
+        {"res/largest.wav", 1}, {"res/too_large.wav", 0}, {"res/folder.wav", 0},
+        {"res/fifo.wav", 0},    {"res/device.wav", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alarm(20);  // a load that waits on the FIFO ends the test here
+        load(c.name);
+        alarm(0);
+        EXPECT_EQ(load_result, c.loads);
+        EXPECT_EQ(effect.image_size, c.loads ? effect_file_bytes_max : 0u);
+        EXPECT_EQ(effect.image != nullptr, c.loads == 1);
     }
 }
 
