@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/picture_header.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_pieces.h"
@@ -327,10 +328,15 @@ void video_release_device() {
 namespace {
 
 // The picture is opened through the game's file service, which knows
-// where the data live.
+// where the data live. Its size is read from its header first: a picture
+// too large to decode safely is refused as a missing one is.
 SDL_Surface* load_picture(const char* name) {
     FILE* f = file_open_read(name);
     if (!f) return nullptr;
+    if (!picture_file_fits(f)) {
+        std::fclose(f);
+        return nullptr;
+    }
     SDL_RWops* stream = SDL_RWFromFP(f, SDL_TRUE);
     if (!stream) {
         std::fclose(f);

@@ -3,6 +3,7 @@
 // and the clear / begin / end / present of every frame.
 #include <d3dx9.h>
 
+#include "platform/picture_header.h"
 #include "platform/screenshot.h"
 #include "platform/video.h"
 #include "platform/win32/win32_backend.h"
@@ -134,6 +135,8 @@ void video_release_device() {
 VideoTexture* video_load_texture(const char* path, int tile_sheet, uint32_t color_key,
                                  int* image_width, int* image_height) {
     if (!device || !path) return nullptr;
+    // A picture too large to decode safely is refused as a missing one is.
+    if (!picture_fits(path)) return nullptr;
     D3DXIMAGE_INFO info;
     IDirect3DTexture9* texture = nullptr;
     const HRESULT result = D3DXCreateTextureFromFileExA(
