@@ -2,7 +2,8 @@
 // program or in the install's share/quennary, names found under it whatever
 // the working directory, and the ranking beside a data folder the player
 // may write, otherwise in the player's own folder, seeded from the shipped
-// ranking, with a failed save told in one line.
+// ranking, with a failed save told in one line; only regular files are
+// opened, and nothing is written through a link.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -242,4 +243,64 @@ TEST_F(FileFolders, ASaveThatCannotBeWrittenSaysSoInOneLineAndKeepsTheStoredRank
               "Quennary: could not save the ranking in /proc/quennary-no-such-folder/quennary/ranking "
               "(No such file or directory); the stored ranking is kept whole\n");
     EXPECT_EQ(read_file(data / "ranking" / "ranking3.txt"), score_bytes(700)) << "the install is not written";
+}
+
+// Only a regular file is opened: a folder, a FIFO, a device or a link to
+// nothing where a data file belongs is refused at once (a FIFO used to
+// hold the game at the open for good). A link to a file is read through;
+// it is never written through: a new file replaces whatever stood at its
+// name, so nothing outside is written, not even by the seeding of the
+// player's folder.
+TEST_F(FileFolders, OnlyRegularFilesAreOpenedAndNothingIsWrittenThroughALink) {
+    const fs::path data = make_data(root_ / "share" / "quennary", shipped);
+    const fs::path outside = root_ / "outside";
+    write_file(outside / "kept", {7, 7});
+    write_file(data / "res" / "regular.wav", {1, 2});
+    fs::create_symlink("regular.wav", data / "res" / "linked.wav");
+    fs::create_directory(data / "res" / "folder.wav");
+    ASSERT_EQ(mkfifo((data / "res" / "fifo.wav").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", data / "res" / "device.wav");
+    fs::create_symlink("nowhere.wav", data / "res" / "dangling.wav");
+    // The player's folder as a hostile hand left it: a link where the
+    // seeding makes its temporary.
+    const fs::path own = root_ / "player" / "quennary" / "ranking";
+    fs::create_directories(own);
+    fs::create_symlink(outside / "kept", own / "ranking3.txt.seed");
+    sdl_files_use_data_folder(data.c_str(), 1);
+
+    const struct {
+        const char* name;
+        int opens, exists;
+    } reads[] = {
+        {"res/regular.wav", 1, 1}, {"res/linked.wav", 1, 0}, {"res/folder.wav", 0, 0},
+        {"res/fifo.wav", 0, 0},    {"res/device.wav", 0, 0}, {"res/dangling.wav", 0, 0},
+    };
+    for (const auto& r : reads) {
+        alarm(20);  // an open that waits on the FIFO ends the test here
+        FILE* f = file_open_read(r.name);
+        alarm(0);
+        EXPECT_EQ(f != nullptr, r.opens == 1) << r.name;
+        if (f) std::fclose(f);
+        EXPECT_EQ(file_exists(r.name), r.exists) << r.name;
+    }
+
+    EXPECT_EQ(fs::path(sdl_files_ranking_folder()), own);  // chosen, and seeded
+    EXPECT_EQ(read_file(own / "ranking3.txt"), score_bytes(700));
+    fs::create_symlink(outside / "kept", own / "a.tmp");
+    fs::create_symlink(outside / "made", own / "b.tmp");
+    ASSERT_EQ(mkfifo((own / "c.tmp").c_str(), 0600), 0);
+    fs::create_symlink("/dev/full", own / "d.tmp");
+    for (const char* name : {"ranking/a.tmp", "ranking/b.tmp", "ranking/c.tmp", "ranking/d.tmp"}) {
+        alarm(20);
+        FILE* f = file_open_write(name);
+        alarm(0);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(std::fputs("new", f), 1) << name;
+        EXPECT_EQ(std::fclose(f), 0) << name;
+        const fs::path made = own / fs::path(name).filename();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(made))) << name;
+        EXPECT_EQ(read_file(made), (Bytes{'n', 'e', 'w'})) << name;
+    }
+    EXPECT_EQ(read_file(outside / "kept"), (Bytes{7, 7}));
+    EXPECT_FALSE(fs::exists(outside / "made"));
 }
