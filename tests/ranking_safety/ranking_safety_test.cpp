@@ -1,7 +1,8 @@
 // The ranking under faults, through the result scene's own initialise: a
 // SIGKILL at random moments while it saves and before each of its writing
-// calls in turn, each write of the save failing in turn, a disk that fills
-// up at any byte, a read-only folder. Whatever happens, the ten
+// calls in turn (also over folders and links left among the files), each
+// write of the save failing in turn, a disk that fills up at any byte, a
+// read-only folder. Whatever happens, the ten
 // files read (by the next start of the game) as either the old ranking or
 // the new one, whole, and the game goes on running.
 #include <gtest/gtest.h>
@@ -205,15 +206,38 @@ TEST(RankingKill, AKillAtAnyMomentLeavesTheOldOrTheNewRankingWhole) {
 
 const Ranking stored = {5000, 4000, 3000, 3000, 2000, 1000, 10, 0, 0, 0};
 
+// What a hand or another program may have left among the ranking's files
+// before a save: nothing, or a folder holding a file where a place, a
+// temporary or the marker belongs, or a link from the marker to nothing.
+struct Leftover {
+    const char* what;
+    void (*leave)();
+};
+void make_folder_holding_a_file(const char* name) {
+    std::filesystem::remove(name);
+    std::filesystem::create_directory(name);
+    std::FILE* f = std::fopen((std::string(name) + "/kept").c_str(), "wb");
+    if (f) std::fclose(f);
+}
+const Leftover leftovers[] = {
+    {"nothing", [] {}},
+    {"a folder at a place", [] { make_folder_holding_a_file("ranking/ranking3.txt"); }},
+    {"a folder at a temporary", [] { make_folder_holding_a_file("ranking/ranking4.txt.tmp"); }},
+    {"a folder at the marker", [] { make_folder_holding_a_file("ranking/ranking.commit"); }},
+    {"a link from the marker", [] { std::filesystem::create_symlink("../nowhere", "ranking/ranking.commit"); }},
+};
+
 // How many writing calls one save of 3500 over the stored ranking makes.
-int writing_calls_of_one_save() {
+int writing_calls_of_one_save(const Leftover& leftover = leftovers[0]) {
     DataFolder folder(stored);
+    leftover.leave();
+    const Ranking before = read_back();
     faults_arm(0);
     enter_result_scene(3500);
     const int calls = faults_seen();
     faults_disarm();
     release_scene();
-    EXPECT_EQ(read_back(), inserted(stored, 3500));
+    EXPECT_EQ(read_back(), inserted(before, 3500)) << leftover.what;
     return calls;
 }
 
@@ -223,39 +247,45 @@ constexpr int writing_calls_min = 10 * 5 + 3 + 10 + 1;
 
 TEST(RankingKill, AKillBeforeAnyWritingCallLeavesTheOldOrTheNewRankingWhole) {
     start_game();
-    const int calls = writing_calls_of_one_save();
-    ASSERT_GE(calls, writing_calls_min);
-    const Ranking fresh = inserted(stored, 3500);
-    int old_kept = 0, new_kept = 0;
-    for (int nth = 1; nth <= calls; ++nth) {
-        DataFolder folder(stored);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            faults_kill_at(nth);
-            enter_result_scene(3500);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "call " << nth << " was never made";
+    for (const Leftover& leftover : leftovers) {
+        const int calls = writing_calls_of_one_save(leftover);
+        ASSERT_GE(calls, writing_calls_min) << leftover.what;
+        int old_kept = 0, new_kept = 0;
+        for (int nth = 1; nth <= calls; ++nth) {
+            DataFolder folder(stored);
+            leftover.leave();
+            const Ranking before = read_back();
+            const Ranking fresh = inserted(before, 3500);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                faults_kill_at(nth);
+                enter_result_scene(3500);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << leftover.what << ": call " << nth << " was never made";
 
-        const Ranking read = read_back();
-        EXPECT_TRUE(read == stored || read == fresh) << "killed before call " << nth;
-        old_kept += read == stored;
-        new_kept += read == fresh;
-        EXPECT_FALSE(exists("ranking/ranking.commit")) << "killed before call " << nth;
-        EXPECT_EQ(read_back(), read) << "killed before call " << nth;
-        // The next game's result is saved on top of what is there.
-        enter_result_scene(4500);
-        release_scene();
-        EXPECT_EQ(read_back(), inserted(read, 4500)) << "killed before call " << nth;
+            const Ranking read = read_back();
+            EXPECT_TRUE(read == before || read == fresh) << leftover.what << ", killed before call " << nth;
+            old_kept += read == before;
+            new_kept += read == fresh;
+            EXPECT_FALSE(std::filesystem::is_regular_file("ranking/ranking.commit"))
+                << leftover.what << ", killed before call " << nth;
+            EXPECT_EQ(read_back(), read) << leftover.what << ", killed before call " << nth;
+            // The next game's result is saved on top of what is there.
+            enter_result_scene(4500);
+            release_scene();
+            EXPECT_EQ(read_back(), inserted(read, 4500)) << leftover.what << ", killed before call " << nth;
+        }
+        // Kills before the commit keep the old ranking, kills after it the new.
+        EXPECT_GT(old_kept, 0) << leftover.what;
+        EXPECT_GT(new_kept, 0) << leftover.what;
+        std::printf("%s: killed before each of %d calls, %d kept the old ranking, %d the new\n", leftover.what,
+                    calls, old_kept, new_kept);
     }
-    // Kills before the commit keep the old ranking, kills after it the new.
-    EXPECT_GT(old_kept, 0);
-    EXPECT_GT(new_kept, 0);
-    std::printf("killed before each of %d calls: %d kept the old ranking, %d the new\n", calls, old_kept,
-                new_kept);
 }
 
 TEST(RankingFaults, EachWriteOfTheSaveFailingInTurnKeepsARankingWhole) {
