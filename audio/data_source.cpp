@@ -21,6 +21,9 @@ constexpr uint32_t copy_min_distance = 3;  // bytes back of the nearest copy
 // A two-byte copy token yields at most 18 bytes: a size beyond this many
 // bytes per token byte cannot be the container's and is refused unread.
 constexpr uint64_t most_bytes_per_token_byte = 9;
+// A container holding the largest item as literals only is an eighth
+// larger than the item; twice the item leaves room for any records.
+constexpr uint64_t container_bytes_max = 2 * uint64_t(data_item_bytes_max);
 
 uint32_t read_le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -144,7 +147,10 @@ int pack_open_file(PackArchive* pack, const char* name) {
     if (available >= header_bytes && std::fread(header, 1, header_bytes, f) == header_bytes &&
         std::memcmp(header, "DXMP", 5) == 0) {
         const uint32_t info_length = read_le32(header + 12);
-        if (info_length >= info_min_bytes && info_length <= available - header_bytes) {
+        // Its records and blocks are read into memory: a container far
+        // larger than the largest item it may hold is refused unread.
+        if (info_length >= info_min_bytes && info_length <= available - header_bytes &&
+            available <= container_bytes_max) {
             info = new (std::nothrow) unsigned char[info_length];
             if (info && std::fread(info, 1, info_length, f) == info_length &&
                 read_layout(pack, header, info, info_length, available)) {

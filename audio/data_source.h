@@ -68,8 +68,9 @@ char* pack_name_for(const char* name);
 // Opens a container by name, else by its ".dpa" name: reads and checks its
 // header, info record and extra block against the file's size. 1 when it
 // is a well-formed container; 0 otherwise, with `damaged` set when the file
-// has the magic but lengths that do not fit (a broken container, which is
-// no plain file either).
+// has the magic but lengths that do not fit, or is more than twice
+// data_item_bytes_max long (a broken container, which is no plain file
+// either).
 int pack_open_file(PackArchive* pack, const char* name);
 // The same for a container of `size` bytes in memory (a resource).
 int pack_open_memory(PackArchive* pack, const unsigned char* bytes, uint32_t size);

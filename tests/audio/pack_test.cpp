@@ -254,6 +254,9 @@ TEST(DataSource, AnythingButAFileOfAtMostTheLimitIsRefusedUnread) {
     Bytes flags((3 + copies + 7) / 8, 0);
     flags[0] = 0x07;
     write_bytes("res/too_large_packed.dpa", container(flags, tokens, expanded));
+    // A container of six bytes, its file padded past twice the limit.
+    write_bytes("res/padded.dpa", container({0x07}, {0x41, 0x42, 0x43, 0x00, 0x00}, 6));
+    ASSERT_EQ(truncate("res/padded.dpa", 2 * off_t(data_item_bytes_max) + 1), 0);
     const struct {
         const char* name;
         uint32_t limit;
@@ -265,6 +268,7 @@ TEST(DataSource, AnythingButAFileOfAtMostTheLimitIsRefusedUnread) {
         {"res/largest.MID", 4096, 0},
         {"res/too_large_packed.MID", 0, 0},
         {"res/too_large_packed.MID", data_item_bytes_max + 1, 1},
+        {"res/padded.MID", 0, 0},
     };
     // Nothing but a regular file is an item: a folder was taken for a file
     // of 4 GiB, a FIFO held the open for good.
