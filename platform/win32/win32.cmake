@@ -10,15 +10,17 @@ set(QUENNARY_WIN32_OUT ${CMAKE_BINARY_DIR}/win32)
 file(MAKE_DIRECTORY ${QUENNARY_WIN32_OUT})
 
 # The C++ runtime and winpthread are linked in, so the programs need only
-# the system's DLLs and d3dx9_43.dll.
+# the DLLs of a stock Windows; D3DX is loaded at run time where it exists.
 set(QUENNARY_WIN32_LINK_OPTIONS -static -static-libgcc -static-libstdc++)
 
 file(GLOB QUENNARY_WIN32_SOURCES CONFIGURE_DEPENDS ${QUENNARY_WIN32_DIR}/*.cpp)
 list(FILTER QUENNARY_WIN32_SOURCES EXCLUDE REGEX "platform/win32/win32_main\\.cpp$")
-add_library(quennary_win32 STATIC ${QUENNARY_WIN32_SOURCES})
+# The frame pacing rule is the Linux build's, free of any clock or device.
+add_library(quennary_win32 STATIC ${QUENNARY_WIN32_SOURCES} ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_pacing.cpp)
 target_include_directories(quennary_win32 PUBLIC ${CMAKE_SOURCE_DIR})
-# PlaySoundA, the MIDI output, the timers and the joystick are WinMM's.
-target_link_libraries(quennary_win32 PUBLIC d3dx9 d3d9 winmm gdi32 user32)
+# PlaySoundA, the MIDI output, the timers and the joystick are WinMM's; the
+# imaging component is reached through COM (ole32), its ids from uuid.
+target_link_libraries(quennary_win32 PUBLIC d3d9 winmm gdi32 user32 ole32 uuid windowscodecs)
 
 # ---------------------------------------------------------------- icon
 # A small build-machine tool turns the text picture into the .ico file that
@@ -58,6 +60,9 @@ set(QUENNARY_LINUX_GAME_DIR ${CMAKE_SOURCE_DIR}/build/game CACHE PATH
   "Data directory of the Linux build whose res/, stage/ and ranking/ the Windows package takes")
 set(QUENNARY_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package/quennary)
 set(QUENNARY_PACKAGE_ZIP ${CMAKE_BINARY_DIR}/quennary-windows.zip)
+# The player's README, with the line ends Notepad has always shown.
+set(QUENNARY_PACKAGE_README ${QUENNARY_WIN32_OUT}/README.txt)
+configure_file(${QUENNARY_WIN32_DIR}/README.txt ${QUENNARY_PACKAGE_README} @ONLY NEWLINE_STYLE CRLF)
 add_custom_target(windows_data
   COMMAND ${CMAKE_COMMAND} -DFROM=${QUENNARY_LINUX_GAME_DIR} -DTO=${QUENNARY_GAME_DIR}
           -P ${QUENNARY_WIN32_DIR}/copy_data.cmake
@@ -68,7 +73,8 @@ add_custom_target(windows_package
   COMMAND ${CMAKE_COMMAND} -DFROM=${QUENNARY_LINUX_GAME_DIR} -DTO=${QUENNARY_PACKAGE_DIR}
           -DRANKING_FROM=${QUENNARY_LINUX_GAME_DIR}/../fresh-ranking
           -P ${QUENNARY_WIN32_DIR}/copy_data.cmake
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:game_windowed> $<TARGET_FILE:game_fullscreen> ${QUENNARY_PACKAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:game_windowed> $<TARGET_FILE:game_fullscreen>
+          ${QUENNARY_PACKAGE_README} ${QUENNARY_PACKAGE_DIR}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
           ${CMAKE_COMMAND} -E tar cf ${QUENNARY_PACKAGE_ZIP} --format=zip quennary
   DEPENDS game_windowed game_fullscreen windows_data

@@ -1,12 +1,24 @@
-// The drawing device over Direct3D 9 and D3DX 9: one device for the game
-// window with its fixed state, textures from PNG files, pre-transformed quads
-// and the clear / begin / end / present of every frame.
-#include <d3dx9.h>
+// The drawing device over Direct3D 9: one device for the game window with
+// its fixed state, textures from PNG files (through D3DX where the system
+// has it, else through the Windows Imaging Component), pre-transformed quads
+// and the clear / begin / end / present of every frame, paced to 60 updates
+// a second. A device lost to another program (Alt+Tab out of the full
+// screen, the lock screen) is reset as soon as the system allows it, so the
+// picture comes back.
+#include <windows.h>
+
+#include <d3d9.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/picture_header.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/sdl_pacing.h"
 #include "platform/video.h"
 #include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_d3dx.h"
+#include "platform/win32/win32_image.h"
 
 namespace {
 
@@ -23,14 +35,59 @@ constexpr DWORD sprite_vertex_format = 0x144;
 static_assert(sprite_vertex_format == (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1),
               "the vertex format is the SpriteVertex layout");
 
-// The texture handed to the game is the Direct3D texture itself: the device
-// keeps its own reference to the bound one, so a texture released while
-// bound lives on (and its address cannot be reused) until the next bind.
+// What the device was made with, kept for its resets.
+D3DPRESENT_PARAMETERS present_parameters;
+int device_fullscreen = 0;
+
+// Texture sizes the device takes: any size (most), or powers of two only,
+// in which case a picture is scaled up to the next ones; and the largest.
+int textures_any_size = 1;
+int textures_need_clamp = 0;  // any size, but only with clamped addressing
+int max_texture_width = 4096;
+int max_texture_height = 4096;
+
+// The texture the game bound last. The backend holds a reference of its
+// own, so that a texture the game released while bound is still there to
+// bind again after a reset, and its address cannot be reused meanwhile.
+IDirect3DTexture9* bound_texture = nullptr;
+
+// 1 while the device is lost: frames are left out until it is back.
+int device_lost = 0;
+// 1 between a begin and an end of a frame that reaches the screen.
+int frame_open = 0;
+
+// Pacing: `pacer` decides for the device as it was made; `lost_pacer`
+// keeps 60 updates a second while frames are left out, when no present
+// waits for anything.
+int pacing_wanted = 1;
+FramePacer pacer;
+FramePacer lost_pacer;
+
 VideoTexture* as_video_texture(IDirect3DTexture9* texture) {
     return reinterpret_cast<VideoTexture*>(texture);
 }
 IDirect3DTexture9* as_direct3d_texture(VideoTexture* texture) {
     return reinterpret_cast<IDirect3DTexture9*>(texture);
+}
+
+int64_t now_us() {
+    static LARGE_INTEGER frequency = {};
+    if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    return count.QuadPart / frequency.QuadPart * 1000000 +
+           count.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+// Sleeps in whole milliseconds (the shell asks for a 1 ms timer period)
+// until the deadline has passed; a wake-up a millisecond late is caught up
+// by the next deadline, which is absolute.
+void sleep_until_us(int64_t when_us) {
+    for (;;) {
+        const int64_t left = when_us - now_us();
+        if (left <= 0) return;
+        Sleep(left >= 2000 ? static_cast<DWORD>(left / 1000 - 1) : 1);
+    }
 }
 
 // Back-buffer size, swap, depth buffer and presentation shared by both
@@ -56,7 +113,8 @@ void fill_present_parameters(D3DPRESENT_PARAMETERS* parameters, int fullscreen, 
 
 // The state every draw of the game relies on, set once in this order: the
 // texel's colour and alpha times the vertex's, depth test and write, the
-// whole back buffer as viewport, no culling, source-alpha blending.
+// whole back buffer as viewport, no culling, source-alpha blending. A reset
+// forgets it, so it is set again after each.
 void set_fixed_state() {
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -78,11 +136,178 @@ void set_fixed_state() {
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    // A device that takes textures of any size only with clamped
+    // addressing gets it; the game's coordinates never leave the picture.
+    if (textures_need_clamp) {
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    }
+}
+
+void read_texture_caps() {
+    D3DCAPS9 caps;
+    if (FAILED(device->GetDeviceCaps(&caps))) return;
+    const int pow2_only = (caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0;
+    const int conditional = (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0;
+    textures_any_size = !pow2_only || conditional;
+    textures_need_clamp = pow2_only && conditional;
+    if (caps.MaxTextureWidth > 0) max_texture_width = static_cast<int>(caps.MaxTextureWidth);
+    if (caps.MaxTextureHeight > 0) max_texture_height = static_cast<int>(caps.MaxTextureHeight);
+}
+
+// Gives the device back after a loss, or changes how it presents: every
+// object of the default pool (the fonts' own) is let go first and made
+// again after, and the fixed state and the bound texture are set again.
+// Textures of the managed pool survive. 1 when the device is ready.
+int reset_device() {
+    win32_text_device_lost();
+    if (!device_fullscreen) {
+        // The desktop's format may have changed while the device was away.
+        D3DDISPLAYMODE mode;
+        if (SUCCEEDED(direct3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
+            present_parameters.BackBufferFormat = mode.Format;
+    }
+    D3DPRESENT_PARAMETERS parameters = present_parameters;
+    if (FAILED(device->Reset(&parameters))) {
+        device_lost = 1;
+        return 0;
+    }
+    set_fixed_state();
+    device->SetTexture(0, bound_texture);
+    device->SetFVF(sprite_vertex_format);
+    win32_text_device_reset();
+    device_lost = 0;
+    return 1;
+}
+
+// 1 when the device can draw: not lost, or lost and given back now.
+int device_ready() {
+    if (!device_lost) return 1;
+    const HRESULT state = device->TestCooperativeLevel();
+    if (state == D3D_OK) {
+        device_lost = 0;
+        return 1;
+    }
+    // Still away (another program has the screen): try again next frame.
+    if (state != D3DERR_DEVICENOTRESET) return 0;
+    return reset_device();
+}
+
+// The same rule as the Linux build: vsync paces the game where the display
+// runs at about 60 Hz and presenting really waits for it (measured over the
+// first frames); everywhere else presents do not wait and a limiter sleeps
+// to deadlines 1/60 s apart.
+void start_pacing() {
+    if (!pacing_wanted) {
+        pacer_start(pacer, PacingOff, now_us());
+        return;
+    }
+    D3DDISPLAYMODE mode;
+    const int refresh_hz =
+        SUCCEEDED(device->GetDisplayMode(0, &mode)) ? static_cast<int>(mode.RefreshRate) : 0;
+    if (pacer_refresh_suits_vsync(refresh_hz)) {
+        pacer_start(pacer, PacingMeasure, now_us());
+        return;
+    }
+    pacer_start(pacer, PacingLimiter, now_us());
+    present_parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    reset_device();
+}
+
+void pace_frame() {
+    if (pacer.mode == PacingOff) return;
+    int64_t wake = 0;
+    if (device_lost) {
+        if (lost_pacer.mode != PacingLimiter) pacer_start(lost_pacer, PacingLimiter, now_us());
+        wake = pacer_after_present(lost_pacer, now_us());
+    } else {
+        lost_pacer.mode = PacingOff;
+        const int was_measuring = pacer.mode == PacingMeasure;
+        wake = pacer_after_present(pacer, now_us());
+        // Presents that do not wait for a 60 Hz retrace stop waiting at
+        // all: the limiter paces from now on.
+        if (was_measuring && pacer.mode == PacingLimiter) {
+            present_parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+            reset_device();
+        }
+    }
+    if (wake > 0) sleep_until_us(wake);
+}
+
+// Loads through D3DX at the file's own size with one level (no power-of-two
+// rounding where the device takes any size, no mip chain: the game never
+// draws a picture smaller than it is).
+IDirect3DTexture9* load_with_d3dx(const D3dxEntries* d3dx, const char* path, int tile_sheet,
+                                  uint32_t color_key, int* width, int* height) {
+    D3DXIMAGE_INFO info;
+    IDirect3DTexture9* texture = nullptr;
+    const HRESULT result = d3dx->create_texture_from_file_ex(
+        device, path, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
+        tile_sheet ? D3DFMT_A8R8G8B8 : D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_POINT,
+        D3DX_FILTER_NONE, color_key, &info, nullptr, &texture);
+    if (FAILED(result) || !texture) return nullptr;
+    *width = static_cast<int>(info.Width);
+    *height = static_cast<int>(info.Height);
+    return texture;
+}
+
+// The same through the imaging component: 32-bit ARGB, one level, the
+// colour key's texels made transparent black as D3DX does.
+IDirect3DTexture9* load_with_wic(const char* path, uint32_t color_key, int* width, int* height) {
+    int w = 0, h = 0;
+    Win32Image* image = win32_image_open(path, &w, &h);
+    if (!image) return nullptr;
+    int texture_width = 0, texture_height = 0;
+    win32_texture_size(w, h, &texture_width, &texture_height);
+    IDirect3DTexture9* texture = nullptr;
+    int loaded = 0;
+    if (SUCCEEDED(device->CreateTexture(texture_width, texture_height, 1, 0, D3DFMT_A8R8G8B8,
+                                        D3DPOOL_MANAGED, &texture, nullptr))) {
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0))) {
+            loaded = win32_image_copy(image, texture_width, texture_height, locked.pBits, locked.Pitch);
+            if (loaded && color_key != 0) {
+                for (int y = 0; y < texture_height; ++y) {
+                    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<char*>(locked.pBits) +
+                                                                y * locked.Pitch);
+                    for (int x = 0; x < texture_width; ++x)
+                        if (row[x] == color_key) row[x] = 0;
+                }
+            }
+            texture->UnlockRect(0);
+        }
+    }
+    win32_image_close(image);
+    if (!loaded) {
+        if (texture) texture->Release();
+        return nullptr;
+    }
+    *width = w;
+    *height = h;
+    return texture;
 }
 
 }  // namespace
 
 IDirect3DDevice9* win32_device() { return device; }
+
+int win32_video_drawing() { return device && frame_open; }
+
+void win32_video_set_pacing(int on) { pacing_wanted = on ? 1 : 0; }
+
+int win32_video_pacing_mode() { return pacer.mode; }
+
+void win32_texture_size(int width, int height, int* texture_width, int* texture_height) {
+    int w = width, h = height;
+    if (!textures_any_size) {
+        w = 1;
+        while (w < width) w *= 2;
+        h = 1;
+        while (h < height) h *= 2;
+    }
+    *texture_width = w < max_texture_width ? w : max_texture_width;
+    *texture_height = h < max_texture_height ? h : max_texture_height;
+}
 
 // ---------------------------------------------------------------- device
 
@@ -96,8 +321,8 @@ int video_create_device(int fullscreen) {
         if (FAILED(direct3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) return 0;
         format = mode.Format;
     }
-    D3DPRESENT_PARAMETERS parameters;
-    fill_present_parameters(&parameters, fullscreen, format);
+    fill_present_parameters(&present_parameters, fullscreen, format);
+    D3DPRESENT_PARAMETERS parameters = present_parameters;
     HWND window = win32_main_window();
     // The windowed build falls back to software vertex processing silently;
     // the full-screen build asks for software processing from the start.
@@ -107,7 +332,7 @@ int video_create_device(int fullscreen) {
                                             &parameters, &device);
     if (FAILED(result) && !fullscreen) {
         device = nullptr;
-        fill_present_parameters(&parameters, fullscreen, format);
+        parameters = present_parameters;
         result = direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device);
     }
@@ -115,11 +340,20 @@ int video_create_device(int fullscreen) {
         device = nullptr;
         return 0;
     }
+    device_fullscreen = fullscreen;
+    device_lost = 0;
+    frame_open = 0;
+    read_texture_caps();
     set_fixed_state();
+    start_pacing();
     return 1;
 }
 
 void video_release_device() {
+    if (bound_texture) {
+        bound_texture->Release();
+        bound_texture = nullptr;
+    }
     if (device) {
         device->Release();
         device = nullptr;
@@ -128,6 +362,8 @@ void video_release_device() {
         direct3d->Release();
         direct3d = nullptr;
     }
+    device_lost = 0;
+    frame_open = 0;
 }
 
 // ---------------------------------------------------------------- textures
@@ -137,15 +373,13 @@ VideoTexture* video_load_texture(const char* path, int tile_sheet, uint32_t colo
     if (!device || !path) return nullptr;
     // A picture too large to decode safely is refused as a missing one is.
     if (!picture_fits(path)) return nullptr;
-    D3DXIMAGE_INFO info;
-    IDirect3DTexture9* texture = nullptr;
-    const HRESULT result = D3DXCreateTextureFromFileExA(
-        device, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-        tile_sheet ? D3DFMT_A8R8G8B8 : D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
-        color_key, &info, nullptr, &texture);
-    if (FAILED(result) || !texture) return nullptr;
-    if (image_width) *image_width = static_cast<int>(info.Width);
-    if (image_height) *image_height = static_cast<int>(info.Height);
+    int w = 0, h = 0;
+    const D3dxEntries* d3dx = win32_d3dx();
+    IDirect3DTexture9* texture = d3dx ? load_with_d3dx(d3dx, path, tile_sheet, color_key, &w, &h)
+                                      : load_with_wic(path, color_key, &w, &h);
+    if (!texture) return nullptr;
+    if (image_width) *image_width = w;
+    if (image_height) *image_height = h;
     return as_video_texture(texture);
 }
 
@@ -156,13 +390,23 @@ void video_release_texture(VideoTexture* texture) {
 // ---------------------------------------------------------------- drawing
 
 void video_set_texture(VideoTexture* texture) {
-    if (device) device->SetTexture(0, as_direct3d_texture(texture));
+    if (!device) return;
+    IDirect3DTexture9* next = as_direct3d_texture(texture);
+    if (next) next->AddRef();
+    if (bound_texture) bound_texture->Release();
+    bound_texture = next;
+    device->SetTexture(0, next);
 }
 
+// Pre-transformed vertices ignore the world transform; it is set as the
+// game asks, as a plain translation.
 void video_set_world_translation(float x, float y) {
     if (!device) return;
-    D3DXMATRIX world;
-    D3DXMatrixTranslation(&world, x, y, 0.0f);
+    D3DMATRIX world;
+    ZeroMemory(&world, sizeof world);
+    world._11 = world._22 = world._33 = world._44 = 1.0f;
+    world._41 = x;
+    world._42 = y;
     device->SetTransform(D3DTS_WORLD, &world);
 }
 
@@ -170,23 +414,44 @@ void video_set_vertex_format() {
     if (device) device->SetFVF(sprite_vertex_format);
 }
 
+// Direct3D 9 puts a pixel's centre on whole screen coordinates, where the
+// game's geometry (like every other drawing system) has the pixel's edge.
+// Drawn as it is, a quad at whole coordinates samples its texture on the
+// border between two texels and may show each picture a pixel off; moved
+// half a pixel up and left it covers the same pixels and every texel lands
+// on its own pixel.
+constexpr float pixel_centre_offset = 0.5f;
+
 void video_draw_quad(const SpriteVertex vertices[4]) {
-    if (device) device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(SpriteVertex));
+    if (!device || !frame_open) return;
+    SpriteVertex moved[4];
+    for (int i = 0; i < 4; ++i) {
+        moved[i] = vertices[i];
+        moved[i].x -= pixel_centre_offset;
+        moved[i].y -= pixel_centre_offset;
+    }
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, moved, sizeof(SpriteVertex));
 }
 
 void video_begin_frame() {
-    if (!device) return;
+    if (!device || !device_ready()) return;
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear_color, clear_depth, 0);
-    device->BeginScene();
+    frame_open = SUCCEEDED(device->BeginScene());
 }
 
 void video_end_frame() {
     if (!device) return;
-    device->EndScene();
-    device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (frame_open) {
+        frame_open = 0;
+        device->EndScene();
+        if (device->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST) device_lost = 1;
+    }
+    pace_frame();
 }
 
 // ---------------------------------------------------------------- screenshot
+
+namespace {
 
 // Waits until the device has carried out every call made so far, the last
 // presentation among them.
@@ -199,32 +464,47 @@ void finish_device_work() {
     query->Release();
 }
 
+}  // namespace
+
 // The presented frame as the window shows it: the client area is copied
-// through GDI into a system-memory surface, which D3DX writes as PNG. The
-// swap discards the back buffer, so that is never read after the
-// presentation.
+// through GDI and written as PNG. The swap discards the back buffer, so
+// that is never read after the presentation.
 int video_save_screenshot(const char* png_path) {
     HWND window = win32_main_window();
     if (!device || !window || !png_path) return 0;
     finish_device_work();
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(device->CreateOffscreenPlainSurface(back_buffer_width, back_buffer_height,
-                                                   D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &surface,
-                                                   nullptr)))
-        return 0;
-    int copied = 0;
-    HDC surface_dc = nullptr;
-    if (SUCCEEDED(surface->GetDC(&surface_dc))) {
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = back_buffer_width;
+    info.bmiHeader.biHeight = -static_cast<LONG>(back_buffer_height);  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory_dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    int saved = 0;
+    if (memory_dc && bitmap && bits) {
+        HGDIOBJ previous = SelectObject(memory_dc, bitmap);
         HDC window_dc = GetDC(window);
+        int copied = 0;
         if (window_dc) {
-            copied = BitBlt(surface_dc, 0, 0, back_buffer_width, back_buffer_height, window_dc, 0,
-                            0, SRCCOPY) != 0;
+            copied = BitBlt(memory_dc, 0, 0, back_buffer_width, back_buffer_height, window_dc, 0, 0,
+                            SRCCOPY) != 0;
             ReleaseDC(window, window_dc);
         }
-        surface->ReleaseDC(surface_dc);
+        GdiFlush();
+        if (copied) {
+            // GDI leaves the top byte alone; the picture is opaque.
+            uint32_t* pixels = static_cast<uint32_t*>(bits);
+            for (UINT i = 0; i < back_buffer_width * back_buffer_height; ++i) pixels[i] |= 0xFF000000u;
+            saved = win32_image_save_png(png_path, back_buffer_width, back_buffer_height, pixels,
+                                         4 * back_buffer_width);
+        }
+        SelectObject(memory_dc, previous);
     }
-    const int saved =
-        copied && SUCCEEDED(D3DXSaveSurfaceToFileA(png_path, D3DXIFF_PNG, surface, nullptr, nullptr));
-    surface->Release();
+    if (bitmap) DeleteObject(bitmap);
+    if (memory_dc) DeleteDC(memory_dc);
     return saved;
 }

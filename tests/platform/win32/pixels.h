@@ -13,6 +13,8 @@ struct Picture {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// Reads a PNG file's colours. 0 on failure.
+int picture_read(const char* png_path, Picture* picture);
 // Saves the last presented frame to png_path and reads it back. 0 on failure.
 int picture_from_screen(const char* png_path, Picture* picture);
 

@@ -131,8 +131,12 @@ void send_key(WORD key, bool down) {
     SendInput(1, &input, sizeof input);
 }
 
-TEST(Win32Keys, KeyStateIsReadAtTheMomentOfTheQuery) {
-    // As in the game, the keys are read while its window is in front.
+TEST(Win32Keys, KeysAreReadAtTheMomentOfTheQueryWhileTheGameIsInFront) {
+    // Before the game has a window, no key is the player's.
+    send_key('Z', true);
+    EXPECT_EQ(keys_down('Z'), 0);
+    send_key('Z', false);
+
     ASSERT_EQ(window_create(0), 1);
     HWND window = win32_main_window();
     SetForegroundWindow(window);
@@ -142,8 +146,24 @@ TEST(Win32Keys, KeyStateIsReadAtTheMomentOfTheQuery) {
     send_key('Z', true);
     EXPECT_EQ(keys_down('Z'), 1);
     EXPECT_EQ(keys_down('X'), 0);
+
+    // Another window in front: Z is still held, but typed into that window.
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    while (window_pump_message() == PumpDispatched) {
+    }
+    ASSERT_EQ(GetForegroundWindow(), other);
+    EXPECT_EQ(keys_down('Z'), 0);
+    SetForegroundWindow(window);
+    while (window_pump_message() == PumpDispatched) {
+    }
+    EXPECT_EQ(keys_down('Z'), 1);
+
     send_key('Z', false);
     EXPECT_EQ(keys_down('Z'), 0);
+    DestroyWindow(other);
     DestroyWindow(window);
     for (int pass = 0; pass < 1000 && window_pump_message() != PumpQuit; ++pass) {
     }

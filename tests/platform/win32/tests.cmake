@@ -11,6 +11,14 @@ add_executable(exit_code_probe ${CMAKE_CURRENT_LIST_DIR}/probe/exit_code_probe.c
 target_link_options(exit_code_probe PRIVATE ${QUENNARY_WIN32_LINK_OPTIONS})
 set_target_properties(exit_code_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
+# The smoke test's judge of screenshots against the Linux build's pictures.
+add_executable(picture_compare ${CMAKE_CURRENT_LIST_DIR}/probe/picture_compare.cpp
+  ${QUENNARY_WIN32_DIR}/win32_image.cpp)
+target_include_directories(picture_compare PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(picture_compare PRIVATE ole32 uuid windowscodecs)
+target_link_options(picture_compare PRIVATE ${QUENNARY_WIN32_LINK_OPTIONS})
+set_target_properties(picture_compare PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
 # GoogleTest from the Debian source package, built with the cross compiler.
 set(QUENNARY_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest sources to build for Windows")
 if(NOT EXISTS ${QUENNARY_GTEST_SOURCE}/CMakeLists.txt)

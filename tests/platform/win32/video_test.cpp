@@ -1,16 +1,20 @@
 // The Win32 backend's drawing under Wine: the game window and its device,
 // frames cleared to opaque black, quads blended by source alpha, textures
-// from PNG files with their frames and tints, D3DX text in its colour and
-// clip rectangle, Shift-JIS captions. What is checked is read back from the
-// presented frame, as the player sees it.
+// from PNG files with their frames and tints, text in its colour and clip
+// rectangle, Shift-JIS captions. Textures and text are checked on both
+// roads: through D3DX, and through the imaging component and GDI as on a
+// Windows without it. What is checked is read back from the presented
+// frame, as the player sees it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "platform/video.h"
 #include "platform/window.h"
 #include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_d3dx.h"
 #include "render/device.h"
 #include "render/sprite.h"
 #include "tests/platform/win32/pixels.h"
@@ -45,7 +49,6 @@ protected:
             device_begin_frame();
             draw();
             device_end_frame();
-            Sleep(5);
         }
         Picture picture;
         EXPECT_EQ(picture_from_screen(screen_png, &picture), 1);
@@ -53,6 +56,26 @@ protected:
     }
     static constexpr int presented_frames = 30;
 };
+
+// The two roads of textures and text.
+enum Road { WithoutD3dx = 0, WithD3dx = 1 };
+
+class DeviceOnRoad : public DeviceOnWindow, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        win32_d3dx_allow(GetParam());
+        if (GetParam() == WithD3dx && !win32_d3dx()) GTEST_SKIP() << "this Windows has no D3DX";
+        DeviceOnWindow::SetUp();
+    }
+    void TearDown() override {
+        DeviceOnWindow::TearDown();
+        win32_d3dx_allow(1);
+    }
+};
+
+std::string road_name(const ::testing::TestParamInfo<int>& info) {
+    return info.param == WithD3dx ? "WithD3dx" : "WithoutD3dx";
+}
 
 void make_rect(Sprite& sprite, int width, int height, uint32_t color, float x, float y) {
     sprite_init(sprite);
@@ -94,7 +117,69 @@ TEST_F(DeviceOnWindow, FramesAreClearedToBlackAndQuadsBlendBySourceAlpha) {
     EXPECT_EQ(p.at(639, 479), 0u);
 }
 
-TEST_F(DeviceOnWindow, TexturesShowTheirFramesTintedAndReportTheImageSize) {
+// The texels of a loaded texture, row by row, or nothing when it has more
+// than one level or is not the picture's own size.
+std::vector<uint32_t> texels_of(VideoTexture* texture, int width, int height) {
+    IDirect3DTexture9* t = reinterpret_cast<IDirect3DTexture9*>(texture);
+    D3DSURFACE_DESC level;
+    if (t->GetLevelCount() != 1 || FAILED(t->GetLevelDesc(0, &level)) ||
+        level.Width != static_cast<UINT>(width) || level.Height != static_cast<UINT>(height) ||
+        level.Format != D3DFMT_A8R8G8B8)
+        return {};
+    std::vector<uint32_t> texels;
+    D3DLOCKED_RECT locked;
+    if (FAILED(t->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return {};
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const char*>(locked.pBits) + y * locked.Pitch);
+        texels.insert(texels.end(), row, row + width);
+    }
+    t->UnlockRect(0);
+    return texels;
+}
+
+TEST_P(DeviceOnRoad, TexturesHoldThePictureAtItsOwnSizeInOneLevel) {
+    // 42 x 19 (the corpse's size): no power of two either way. Every texel
+    // differs, alpha included, so any scaling, shift or blur shows.
+    const int width = 42, height = 19;
+    std::vector<uint32_t> image(width * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image[y * width + x] = uint32_t(255 - 6 * x) << 24 | uint32_t(6 * x) << 16 |
+                                   uint32_t(13 * y) << 8 | uint32_t(x + y);
+    const char path[] = "test_windows_texels.png";
+    ASSERT_EQ(write_png(path, width, height, image.data()), 1);
+    int texture_width = 0, texture_height = 0;
+    win32_texture_size(width, height, &texture_width, &texture_height);
+    ASSERT_EQ(texture_width, width) << "this device takes only powers of two";
+
+    for (int tile_sheet : {0, 1}) {
+        int w = 0, h = 0;
+        VideoTexture* texture = video_load_texture(path, tile_sheet, 0, &w, &h);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+        EXPECT_TRUE(texels_of(texture, width, height) == image) << "tile sheet " << tile_sheet;
+        video_release_texture(texture);
+    }
+    // The colour key makes its texels transparent (black, or with their
+    // colour kept: either draws nothing), the others stay.
+    const int keyed_at = 5 * width + 7;
+    const uint32_t key = image[keyed_at];
+    int w = 0, h = 0;
+    VideoTexture* keyed = video_load_texture(path, 1, key, &w, &h);
+    ASSERT_NE(keyed, nullptr);
+    std::vector<uint32_t> texels = texels_of(keyed, width, height);
+    ASSERT_EQ(texels.size(), image.size());
+    EXPECT_EQ(texels[keyed_at] >> 24, 0u);
+    texels[keyed_at] = key;
+    EXPECT_TRUE(texels == image);
+    video_release_texture(keyed);
+    DeleteFileA(path);
+    EXPECT_EQ(video_load_texture("res/no_such_picture.png", 0, 0, &w, &h), nullptr);
+}
+
+TEST_P(DeviceOnRoad, TexturesShowTheirFramesTinted) {
     // Three frames of 16 x 20: red, blue, white; an image of no power-of-two
     // size, so the loader's own sizing must not shift the frames.
     const int width = 48, height = 20;
@@ -104,17 +189,6 @@ TEST_F(DeviceOnWindow, TexturesShowTheirFramesTintedAndReportTheImageSize) {
             image[y * width + x] = x < 16 ? 0xFFFF0000 : x < 32 ? 0xFF0000FF : 0xFFFFFFFF;
     const char path[] = "test_windows_frames.png";
     ASSERT_EQ(write_png(path, width, height, image), 1);
-
-    int w = 0, h = 0;
-    VideoTexture* sheet = video_load_texture(path, 1, 0, &w, &h);
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(w, 48);
-    EXPECT_EQ(h, 20);
-    D3DSURFACE_DESC level;
-    reinterpret_cast<IDirect3DTexture9*>(sheet)->GetLevelDesc(0, &level);
-    EXPECT_EQ(level.Format, D3DFMT_A8R8G8B8);  // the tile sheet's format
-    video_release_texture(sheet);
-    EXPECT_EQ(video_load_texture("res/no_such_picture.png", 0, 0, &w, &h), nullptr);
 
     // Textured quads of partial alpha are not checked here: this Wine with
     // Mesa's software renderer drops some of them, depending on the order of
@@ -135,20 +209,30 @@ TEST_F(DeviceOnWindow, TexturesShowTheirFramesTintedAndReportTheImageSize) {
     for (Sprite& s : frames) sprite_release(s);
     DeleteFileA(path);
 
-    EXPECT_EQ(p.at(108, 210), 0xFF0000u);  // frame 0
-    EXPECT_EQ(p.at(148, 210), 0x0000FFu);  // frame 1
-    EXPECT_EQ(p.at(188, 210), 0x00FF00u);  // white frame times a green tint
-    EXPECT_EQ(p.at(108, 225), 0u);         // below the 20-pixel frame
-    EXPECT_EQ(p.at(120, 210), 0u);         // right of the 16-pixel frame
+    // Every pixel of each frame, its edges included: a texture sampled half
+    // a texel off would show a neighbour's colour on one side.
+    const uint32_t shown[3] = {0xFF0000u, 0x0000FFu, 0x00FF00u};  // the last: white times green
+    for (int i = 0; i < 3; ++i)
+        for (int y = 200; y < 220; ++y)
+            for (int x = 100 + 40 * i; x < 116 + 40 * i; ++x)
+                ASSERT_EQ(p.at(x, y), shown[i]) << "frame " << i << " at " << x << ", " << y;
+    EXPECT_EQ(p.at(108, 220), 0u);  // below the 20-pixel frame
+    EXPECT_EQ(p.at(116, 210), 0u);  // right of the 16-pixel frame
+    EXPECT_EQ(p.at(99, 210), 0u);
+    EXPECT_EQ(p.at(108, 199), 0u);
 }
 
-TEST_F(DeviceOnWindow, TextShowsInItsColourInsideItsRectangle) {
+TEST_P(DeviceOnRoad, TextShowsInItsColourInsideItsRectangleUnderTheFade) {
     TextFont* font = text_create_font(24, "");
     ASSERT_NE(font, nullptr);
     // "目" and "数": two different glyphs must look different; missing
     // glyphs would draw the same box twice.
     const char eye[] = "\x96\xda";     // 目
     const char number[] = "\x90\x94";  // 数
+    // A black veil of alpha 0x80 drawn after the text over its right half,
+    // as the screen fade is drawn after the HUD.
+    Sprite veil;
+    make_rect(veil, 320, 40, 0x80000000, 320, 380);
     int one_line = 0, two_lines = 0, empty = -1;
     const Picture p = show([&] {
         one_line = text_draw(font, "Score", 20, 20, 640, 480, 0xFF00FF00);
@@ -157,6 +241,8 @@ TEST_F(DeviceOnWindow, TextShowsInItsColourInsideItsRectangle) {
         text_draw(font, eye, 300, 20, 640, 480, 0xFFFFFFFF);
         text_draw(font, number, 340, 20, 640, 480, 0xFFFFFFFF);
         empty = text_draw(font, "", 20, 200, 640, 480, 0xFFFFFFFF);
+        text_draw(font, "\x81\xa1\x81\xa1\x81\xa1\x81\xa1", 280, 380, 640, 480, 0xFFFFFFFF);  // four ■
+        sprite_draw(veil);
     });
     text_release_font(font);
 
@@ -185,7 +271,21 @@ TEST_F(DeviceOnWindow, TextShowsInItsColourInsideItsRectangle) {
         }
     EXPECT_GT(eye_lit, 30);
     EXPECT_GT(differing, 20);
+
+    // The filled squares: white left of the veil, half as bright under it.
+    int brightest_outside = 0, brightest_under = 0;
+    for (int y = 380; y < 380 + one_line; ++y) {
+        for (int x = 280; x < 320; ++x)
+            if (green_of(p.at(x, y)) > brightest_outside) brightest_outside = green_of(p.at(x, y));
+        for (int x = 320; x < 380; ++x)
+            if (green_of(p.at(x, y)) > brightest_under) brightest_under = green_of(p.at(x, y));
+    }
+    EXPECT_EQ(brightest_outside, 255);
+    EXPECT_GE(brightest_under, 120);  // 255 x (1 - 128/255) = 127
+    EXPECT_LE(brightest_under, 130);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, DeviceOnRoad, ::testing::Values(WithD3dx, WithoutD3dx), road_name);
 
 TEST(Win32Text, ShiftJisCaptionsBecomeTheirUnicodeText) {
     // "目標屍数　%d体以内 " with its ideographic space.

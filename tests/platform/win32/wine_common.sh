@@ -1,27 +1,34 @@
 # Shared by the Windows test scripts (sourced, not run): a private Xvfb
 # display and a Wine prefix inside the Windows build directory.
-#   wine_begin BUILD_DIR   starts the display, makes the prefix if needed
+#   wine_begin BUILD_DIR [WxH]   starts the display (1024x768 unless given),
+#                                makes the prefix if needed
 #   wine_end               ends the Wine server of the prefix and the display
 # Every wait is bounded; the first start of Wine creates its prefix, which
 # takes a while on a small machine.
+# QUENNARY_WITHOUT_D3DX=1 hides Wine's d3dx9_43.dll from the programs, as on
+# a stock Windows without the DirectX runtime. QUENNARY_XVFB_FROM names the
+# first display number tried (90 unless given).
 
 wine_xvfb_pid=""
 
 wine_begin() {
-  local build=$1
+  local build=$1 screen=${2:-1024x768}
   export WINEPREFIX="$build/wine-prefix"
   export WINEDEBUG=-all
   # No installer of Wine's .NET or HTML engines: nothing here needs them, and
   # their download dialogs would wait for ever on a display nobody watches.
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  local n
-  for n in $(seq 90 140); do
+  if [ "${QUENNARY_WITHOUT_D3DX:-0}" = 1 ]; then
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;d3dx9_43=d"
+  fi
+  local n first=${QUENNARY_XVFB_FROM:-90}
+  for n in $(seq "$first" $((first + 50))); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
       break
     fi
   done
   # A white root, so that the game's black window shows in screenshots.
-  Xvfb ":$n" -screen 0 1024x768x24 -wr -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${screen}x24" -wr -nolisten tcp >/dev/null 2>&1 &
   wine_xvfb_pid=$!
   export DISPLAY=":$n"
   local i
@@ -33,14 +40,13 @@ wine_begin() {
     echo "creating the Wine prefix $WINEPREFIX (once)"
   fi
   timeout 600 wineboot --init >/dev/null 2>&1 || { echo "wineboot failed or timed out" >&2; return 1; }
-  # A Windows of any language draws Japanese captions through its own font
-  # linking; this Wine has no Japanese font of its own, so its default faces
-  # are replaced by Debian's IPA Gothic.
-  local face
-  for face in "Tahoma" "Arial" "Microsoft Sans Serif" "Times New Roman" "DejaVu Sans"; do
-    timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
-      /d IPAGothic /f >/dev/null 2>&1 || true
-  done
+  # No font replacements: Wine's default faces have no Japanese glyphs, as
+  # on a Windows of another language, and the game must find a face that
+  # has them itself (Debian's IPA Gothic, through fontconfig). A prefix made
+  # by an older version of these scripts loses the replacements it was given.
+  if grep -q 'Fonts\\\\Replacements' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    timeout 60 wine reg delete 'HKCU\Software\Wine\Fonts\Replacements' /f >/dev/null 2>&1 || true
+  fi
   timeout 120 wineserver -w >/dev/null 2>&1 || true
   return 0
 }
