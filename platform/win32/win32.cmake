@@ -83,3 +83,5 @@ add_custom_target(windows_package
 # ---------------------------------------------------------------- tests, tools
 include(${CMAKE_SOURCE_DIR}/tests/platform/win32/tests.cmake)
 include(${QUENNARY_WIN32_DIR}/win32_tools.cmake)
+include(${CMAKE_SOURCE_DIR}/bench/stage_reset/rules.cmake)
+include(${CMAKE_SOURCE_DIR}/bench/win32_pacing/rules.cmake)

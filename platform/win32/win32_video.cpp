@@ -10,7 +10,6 @@
 #include <d3d9.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/picture_header.h"
 #include "platform/screenshot.h"
