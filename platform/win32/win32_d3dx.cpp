@@ -16,16 +16,17 @@ void look_up() {
     looked_up = Missing;
     HMODULE library = LoadLibraryA(d3dx_library);
     if (!library) return;
-    entries.create_texture_from_file_ex = reinterpret_cast<D3dxCreateTextureFromFileExA>(
-        reinterpret_cast<void*>(GetProcAddress(library, "D3DXCreateTextureFromFileExA")));
+    entries.create_texture_from_file_in_memory_ex =
+        reinterpret_cast<D3dxCreateTextureFromFileInMemoryEx>(reinterpret_cast<void*>(
+            GetProcAddress(library, "D3DXCreateTextureFromFileInMemoryEx")));
     entries.create_font = reinterpret_cast<D3dxCreateFontW>(
         reinterpret_cast<void*>(GetProcAddress(library, "D3DXCreateFontW")));
     // Half a library is no library: both roads are used together.
-    if (entries.create_texture_from_file_ex && entries.create_font) {
+    if (entries.create_texture_from_file_in_memory_ex && entries.create_font) {
         looked_up = Found;
         return;
     }
-    entries.create_texture_from_file_ex = nullptr;
+    entries.create_texture_from_file_in_memory_ex = nullptr;
     entries.create_font = nullptr;
     FreeLibrary(library);
 }

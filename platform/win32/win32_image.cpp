@@ -7,6 +7,7 @@
 #include <wincodec.h>
 
 struct Win32Image {
+    IWICStream* stream;  // over the caller's bytes; null for a file
     IWICBitmapDecoder* decoder;
     IWICBitmapFrameDecode* frame;
 };
@@ -43,25 +44,49 @@ void release(T*& object) {
     object = nullptr;
 }
 
+// The first picture of a decoder made; null (and the decoder released)
+// when it has none.
+Win32Image* first_picture(Win32Image image, int* width, int* height) {
+    UINT w = 0, h = 0;
+    if (FAILED(image.decoder->GetFrame(0, &image.frame)) || FAILED(image.frame->GetSize(&w, &h)) ||
+        w == 0 || h == 0) {
+        release(image.frame);
+        release(image.decoder);
+        release(image.stream);
+        return nullptr;
+    }
+    if (width) *width = static_cast<int>(w);
+    if (height) *height = static_cast<int>(h);
+    return new Win32Image(image);
+}
+
 }  // namespace
 
 Win32Image* win32_image_open(const char* path, int* width, int* height) {
     IWICImagingFactory* factory = imaging_factory();
     wchar_t wide[path_capacity];
     if (!factory || !widen_path(path, wide)) return nullptr;
-    Win32Image image = {nullptr, nullptr};
-    UINT w = 0, h = 0;
+    Win32Image image = {nullptr, nullptr, nullptr};
     if (FAILED(factory->CreateDecoderFromFilename(wide, nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, &image.decoder)) ||
-        FAILED(image.decoder->GetFrame(0, &image.frame)) || FAILED(image.frame->GetSize(&w, &h)) ||
-        w == 0 || h == 0) {
-        release(image.frame);
+                                                  WICDecodeMetadataCacheOnDemand, &image.decoder)))
+        return nullptr;
+    return first_picture(image, width, height);
+}
+
+Win32Image* win32_image_open_bytes(const void* bytes, size_t size, int* width, int* height) {
+    IWICImagingFactory* factory = imaging_factory();
+    if (!factory || !bytes || size == 0 || size > MAXDWORD) return nullptr;
+    Win32Image image = {nullptr, nullptr, nullptr};
+    if (FAILED(factory->CreateStream(&image.stream)) ||
+        FAILED(image.stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)),
+                                                  static_cast<DWORD>(size))) ||
+        FAILED(factory->CreateDecoderFromStream(image.stream, nullptr, WICDecodeMetadataCacheOnDemand,
+                                                &image.decoder))) {
         release(image.decoder);
+        release(image.stream);
         return nullptr;
     }
-    if (width) *width = static_cast<int>(w);
-    if (height) *height = static_cast<int>(h);
-    return new Win32Image(image);
+    return first_picture(image, width, height);
 }
 
 int win32_image_copy(Win32Image* image, int width, int height, void* rows, int pitch) {
@@ -98,6 +123,7 @@ void win32_image_close(Win32Image* image) {
     if (!image) return;
     release(image->frame);
     release(image->decoder);
+    release(image->stream);
     delete image;
 }
 

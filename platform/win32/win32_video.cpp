@@ -10,7 +10,10 @@
 #include <d3d9.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
+#include "platform/files.h"
 #include "platform/picture_header.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_pacing.h"
@@ -24,8 +27,8 @@ namespace {
 IDirect3D9* direct3d = nullptr;
 IDirect3DDevice9* device = nullptr;
 
-constexpr UINT back_buffer_width = 640;   // pixels
-constexpr UINT back_buffer_height = 480;  // pixels
+constexpr UINT back_buffer_width = video_width;    // pixels
+constexpr UINT back_buffer_height = video_height;  // pixels
 constexpr D3DCOLOR clear_color = 0xFF000000;  // opaque black
 constexpr float clear_depth = 1.0f;
 
@@ -233,17 +236,39 @@ void pace_frame() {
     if (wake > 0) sleep_until_us(wake);
 }
 
+// A picture file larger than this is refused unread: twice the largest
+// picture decoded, more than any picture the game agrees to decode takes.
+constexpr uint64_t picture_file_bytes_max = 2 * picture_decoded_bytes_max;
+
+// The whole of a picture file, read through the game's file service, which
+// alone decides where a name lives. 0 when it cannot be read.
+int read_picture_file(const char* name, std::vector<unsigned char>* bytes) {
+    FILE* file = file_open_read(name);
+    if (!file) return 0;
+    bytes->clear();
+    unsigned char chunk[16384];
+    size_t n;
+    int too_large = 0;
+    while (!too_large && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes->insert(bytes->end(), chunk, chunk + n);
+        too_large = bytes->size() > picture_file_bytes_max;
+    }
+    const int read = !too_large && !std::ferror(file) && !bytes->empty();
+    std::fclose(file);
+    return read;
+}
+
 // Loads through D3DX at the file's own size with one level (no power-of-two
 // rounding where the device takes any size, no mip chain: the game never
 // draws a picture smaller than it is).
-IDirect3DTexture9* load_with_d3dx(const D3dxEntries* d3dx, const char* path, int tile_sheet,
-                                  uint32_t color_key, int* width, int* height) {
+IDirect3DTexture9* load_with_d3dx(const D3dxEntries* d3dx, const std::vector<unsigned char>& file,
+                                  int tile_sheet, uint32_t color_key, int* width, int* height) {
     D3DXIMAGE_INFO info;
     IDirect3DTexture9* texture = nullptr;
-    const HRESULT result = d3dx->create_texture_from_file_ex(
-        device, path, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
-        tile_sheet ? D3DFMT_A8R8G8B8 : D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_POINT,
-        D3DX_FILTER_NONE, color_key, &info, nullptr, &texture);
+    const HRESULT result = d3dx->create_texture_from_file_in_memory_ex(
+        device, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT_NONPOW2,
+        D3DX_DEFAULT_NONPOW2, 1, 0, tile_sheet ? D3DFMT_A8R8G8B8 : D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+        D3DX_FILTER_POINT, D3DX_FILTER_NONE, color_key, &info, nullptr, &texture);
     if (FAILED(result) || !texture) return nullptr;
     *width = static_cast<int>(info.Width);
     *height = static_cast<int>(info.Height);
@@ -252,9 +277,10 @@ IDirect3DTexture9* load_with_d3dx(const D3dxEntries* d3dx, const char* path, int
 
 // The same through the imaging component: 32-bit ARGB, one level, the
 // colour key's texels made transparent black as D3DX does.
-IDirect3DTexture9* load_with_wic(const char* path, uint32_t color_key, int* width, int* height) {
+IDirect3DTexture9* load_with_wic(const std::vector<unsigned char>& file, uint32_t color_key,
+                                 int* width, int* height) {
     int w = 0, h = 0;
-    Win32Image* image = win32_image_open(path, &w, &h);
+    Win32Image* image = win32_image_open_bytes(file.data(), file.size(), &w, &h);
     if (!image) return nullptr;
     int texture_width = 0, texture_height = 0;
     win32_texture_size(w, h, &texture_width, &texture_height);
@@ -372,10 +398,12 @@ VideoTexture* video_load_texture(const char* path, int tile_sheet, uint32_t colo
     if (!device || !path) return nullptr;
     // A picture too large to decode safely is refused as a missing one is.
     if (!picture_fits(path)) return nullptr;
+    std::vector<unsigned char> file;
+    if (!read_picture_file(path, &file)) return nullptr;
     int w = 0, h = 0;
     const D3dxEntries* d3dx = win32_d3dx();
-    IDirect3DTexture9* texture = d3dx ? load_with_d3dx(d3dx, path, tile_sheet, color_key, &w, &h)
-                                      : load_with_wic(path, color_key, &w, &h);
+    IDirect3DTexture9* texture = d3dx ? load_with_d3dx(d3dx, file, tile_sheet, color_key, &w, &h)
+                                      : load_with_wic(file, color_key, &w, &h);
     if (!texture) return nullptr;
     if (image_width) *image_width = w;
     if (image_height) *image_height = h;
