@@ -38,6 +38,17 @@ void sdl_desktop_set_icon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+int sdl_desktop_start_video() {
+    const int session = set("DISPLAY") || set("WAYLAND_DISPLAY") || set("XDG_RUNTIME_DIR");
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (session || (asked && asked[0])) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The choice was the game's, not the player's: it is not left as asked.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return started;
+}
+
 int sdl_desktop_display_usable() {
     const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);

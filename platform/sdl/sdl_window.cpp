@@ -187,7 +187,7 @@ int window_create(int fullscreen) {
     // pump: a frame runs only once the queue is empty, and a close posted
     // by Escape is taken at the next pass, with no frame in between.
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) game.video_started = 1;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && sdl_desktop_start_video()) game.video_started = 1;
     if (!sdl_desktop_display_usable()) return 0;
     if (game.close_event == 0) {
         const Uint32 first = SDL_RegisterEvents(2);

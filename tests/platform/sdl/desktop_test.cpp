@@ -34,14 +34,31 @@ std::string create_window_with(const char* display, const char* driver, int* mad
 }  // namespace
 
 TEST(SdlDesktop, NoDisplayIsToldInOneLineAndMakesNoWindow) {
-    int made = -1;
-    const std::string said = create_window_with(nullptr, nullptr, &made);
-    if (made == 1) GTEST_SKIP() << "SDL found a display of its own here (a console driver)";
-    EXPECT_EQ(said,
-              "Quennary: no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-              "start it in a desktop session (SDL_VIDEODRIVER=offscreen runs it unseen)\n");
+    // With a session's runtime folder and without one (a plain login on a
+    // console or a container): either way the game's line is all that is said.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = runtime ? runtime : "";
+    for (const char* folder : {static_cast<const char*>(nullptr), "/tmp"}) {
+        SCOPED_TRACE(folder ? "XDG_RUNTIME_DIR set" : "XDG_RUNTIME_DIR unset");
+        if (folder)
+            setenv("XDG_RUNTIME_DIR", folder, 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        int made = -1;
+        const std::string said = create_window_with(nullptr, nullptr, &made);
+        if (made == 1) GTEST_SKIP() << "SDL found a display of its own here (a console driver)";
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(said,
+                  "Quennary: no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                  "start it in a desktop session (SDL_VIDEODRIVER=offscreen runs it unseen)\n");
+    }
+    if (runtime)
+        setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 
     // A display named but not there.
+    int made = -1;
     const std::string gone = create_window_with(":93", "x11", &made);
     EXPECT_EQ(made, 0);
     EXPECT_NE(gone.find("Quennary: no display to show the game on"), std::string::npos) << gone;
