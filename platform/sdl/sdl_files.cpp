@@ -23,7 +23,7 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "platform/plain_files.h"
+#include "platform/plain_file_service.h"
 #include "platform/sdl/sdl_files.h"
 
 // The install's data folder seen from its programs' folder (set by the
@@ -257,37 +257,13 @@ const char* sdl_files_ranking_folder() {
 
 void files_use_data_folder(const char* folder) { sdl_files_use_data_folder(folder, 0); }
 
-FILE* file_open_read(const char* name) {
-    char buffer[path_capacity];
-    const char* path = path_of(name, buffer);
-    return path ? plain_open_read(path) : nullptr;
-}
+using Files = PlainFileService<path_of, path_capacity>;
 
-FILE* file_open_write(const char* name) {
-    char buffer[path_capacity];
-    const char* path = path_of(name, buffer);
-    return path ? plain_create(path) : nullptr;
-}
-
-int file_exists(const char* name) {
-    char buffer[path_capacity];
-    const char* path = path_of(name, buffer);
-    return path && plain_is_file(path);
-}
-
-int file_remove(const char* name) {
-    char buffer[path_capacity];
-    const char* path = path_of(name, buffer);
-    return path && plain_remove(path);
-}
-
-// rename() replaces the target in one step.
-int file_replace(const char* from, const char* to) {
-    char from_buffer[path_capacity], to_buffer[path_capacity];
-    const char* from_path = path_of(from, from_buffer);
-    const char* to_path = path_of(to, to_buffer);
-    return from_path && to_path && plain_replace(from_path, to_path);
-}
+FILE* file_open_read(const char* name) { return Files::open_read(name); }
+FILE* file_open_write(const char* name) { return Files::open_write(name); }
+int file_exists(const char* name) { return Files::exists(name); }
+int file_remove(const char* name) { return Files::remove(name); }
+int file_replace(const char* from, const char* to) { return Files::replace(from, to); }
 
 void file_report_unsaved(const char* name, int error) {
     char buffer[path_capacity];

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
-#include "platform/plain_files.h"
+#include "platform/plain_file_service.h"
 #include "platform/win32/win32_backend.h"
 
 namespace {
@@ -26,37 +26,13 @@ const char* path_of(const char* name, char* out) {
 
 }  // namespace
 
-FILE* file_open_read(const char* name) {
-    char buffer[path_capacity];
-    const char* path = path_of(name, buffer);
-    return path ? plain_open_read(path) : nullptr;
-}
+using Files = PlainFileService<path_of, path_capacity>;
 
-FILE* file_open_write(const char* name) {
-    char buffer[path_capacity];
-    const char* path = path_of(name, buffer);
-    return path ? plain_create(path) : nullptr;
-}
-
-int file_exists(const char* name) {
-    char buffer[path_capacity];
-    const char* path = path_of(name, buffer);
-    return path && plain_is_file(path);
-}
-
-int file_remove(const char* name) {
-    char buffer[path_capacity];
-    const char* path = path_of(name, buffer);
-    return path && plain_remove(path);
-}
-
-// One move that replaces the target, written through to the disk.
-int file_replace(const char* from, const char* to) {
-    char from_buffer[path_capacity], to_buffer[path_capacity];
-    const char* from_path = path_of(from, from_buffer);
-    const char* to_path = path_of(to, to_buffer);
-    return from_path && to_path && plain_replace(from_path, to_path);
-}
+FILE* file_open_read(const char* name) { return Files::open_read(name); }
+FILE* file_open_write(const char* name) { return Files::open_write(name); }
+int file_exists(const char* name) { return Files::exists(name); }
+int file_remove(const char* name) { return Files::remove(name); }
+int file_replace(const char* from, const char* to) { return Files::replace(from, to); }
 
 // A windowed program has no console to say it on; the game shows no
 // message for a failed save, and the stored ranking stays whole.
