@@ -1,5 +1,6 @@
 // Headless timer: periodic timers that run only when the caller advances
-// time, so tests step a sequencer millisecond by millisecond.
+// time, so tests step a sequencer millisecond by millisecond. Its clock is
+// that time: it moves only as the timers are advanced.
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -24,6 +25,12 @@ HeadlessTimer timers[timer_capacity];
 unsigned next_id = 1;
 int periods = 0;
 std::recursive_mutex timer_lock;
+
+// The clock starts at one second, so that no moment on it is 0.
+std::atomic<uint64_t> clock_us{1000000};
+// The event being delivered on this thread, for timer_event_due_us.
+thread_local int delivering = 0;
+thread_local uint64_t delivering_due = 0;
 
 }  // namespace
 
@@ -68,6 +75,7 @@ void timer_kill_event(unsigned timer_id) {
 
 void headless_timer_advance(unsigned ms) {
     for (unsigned step = 0; step < ms; ++step) {
+        const uint64_t now = clock_us.fetch_add(1000) + 1000;
         // Callbacks may kill or set timers: walk by id, re-checking each slot.
         for (int i = 0; i < timer_capacity; ++i) {
             unsigned id;
@@ -84,10 +92,17 @@ void headless_timer_advance(unsigned ms) {
                 callback = t.callback;
                 user = t.user;
             }
+            delivering = 1;
+            delivering_due = now;
             callback(id, user);
+            delivering = 0;
         }
     }
 }
+
+uint64_t timer_clock_us() { return clock_us.load(); }
+
+uint64_t timer_event_due_us() { return delivering ? delivering_due : clock_us.load(); }
 
 int headless_timers_armed() {
     std::lock_guard<std::recursive_mutex> hold(timer_lock);

@@ -131,3 +131,16 @@ void timer_kill_event(unsigned timer_id) {
     unlock_table();
     if (system_id != 0) timeKillEvent(system_id);
 }
+
+// The performance counter in microseconds.
+uint64_t timer_clock_us() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    const uint64_t ticks = uint64_t(count.QuadPart), per_second = uint64_t(frequency.QuadPart);
+    return ticks / per_second * 1000000 + ticks % per_second * 1000000 / per_second;
+}
+
+// WinMM does not tell a callback when its event fell due, and the MIDI
+// output here sends every message at once whatever its moment: now serves.
+uint64_t timer_event_due_us() { return timer_clock_us(); }
