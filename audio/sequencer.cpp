@@ -2,6 +2,13 @@
 // works out how many MIDI ticks should have passed since the song (or its
 // last tempo change) started and plays the missing ones, at most ten per
 // event, so a timer thread that fell behind catches up without a burst.
+//
+// Every message carries the moment it is due: a tick's messages the exact
+// moment its tick falls due (which lies within the millisecond before the
+// timer event that plays it), the loop's messages the moment of their
+// timer event, a stop's messages now. An output that renders its own
+// stream plays them there, so neither the millisecond grid of the events
+// nor a timer thread that woke late is heard.
 #include "audio/sequencer.h"
 
 #include <cstring>
@@ -24,8 +31,18 @@ uint32_t control_change(uint32_t channel, uint32_t controller, uint32_t value) {
 
 uint8_t clamp_volume(uint8_t v) { return v > 127 ? 127 : v; }
 
-void send(MidiSequencer* seq, uint32_t message) {
-    if (seq->device) midi_out_short(seq->device, message);
+void send(MidiSequencer* seq, uint32_t message, uint64_t due_us) {
+    if (seq->device) midi_out_short(seq->device, message, due_us);
+}
+
+// When the tick being played falls due: the tick that brings done_ticks to
+// n is due the moment target_tick reaches n, n x tempo / division
+// microseconds after the timer was armed.
+uint64_t tick_due_us(const MidiSequencer* seq) {
+    const uint32_t division = seq->sequence.division;
+    if (division == 0) return timer_event_due_us();
+    const uint32_t tempo = seq->tempo ? seq->tempo : sequencer_default_tempo;
+    return seq->origin_us + (uint64_t(seq->done_ticks) + 1) * tempo / division;
 }
 
 void clear_channels(MidiSequencer* seq) { std::memset(seq->channels, 0, sizeof seq->channels); }
@@ -111,6 +128,7 @@ MidiSequencer::MidiSequencer()
       done_ticks(0),
       tempo(sequencer_default_tempo),
       wait(0),
+      origin_us(0),
       channels(),
       sequence(),
       device(nullptr) {}
@@ -158,7 +176,8 @@ int sequencer_play(MidiSequencer* seq) {
 int sequencer_stop(MidiSequencer* seq) {
     halt(seq);
     if (seq->device) {
-        for (uint32_t n = 0; n < 16; ++n) send(seq, control_change(n, controller_volume, 0));
+        for (uint32_t n = 0; n < 16; ++n)
+            send(seq, control_change(n, controller_volume, 0), midi_out_now);
         midi_out_reset(seq->device);
         midi_out_close(seq->device);
         seq->device = nullptr;
@@ -227,7 +246,7 @@ void sequencer_step(MidiSequencer* seq) {
             const uint32_t index = midi_event_value(r);
             if (seq->device && index < s.sysex_count) {
                 midi_out_prepare(seq->device, &s.sysex[index]);
-                midi_out_long(seq->device, &s.sysex[index]);
+                midi_out_long(seq->device, &s.sysex[index], tick_due_us(seq));
             }
         } else if (status == 0xFF) {
             // A tempo pair: the low half here, the high half in the next record.
@@ -236,7 +255,7 @@ void sequencer_step(MidiSequencer* seq) {
             sequencer_retime(seq);
         } else if (status >= 0xC0 && status <= 0xCF) {
             seq->channels[status & 0x0F].program = r.data1;
-            send(seq, midi_event_message(r));
+            send(seq, midi_event_message(r), tick_due_us(seq));
         } else if (status >= 0xB0 && status <= 0xBF) {
             ChannelState& c = seq->channels[status & 0x0F];
             MidiEvent sent = r;
@@ -260,9 +279,9 @@ void sequencer_step(MidiSequencer* seq) {
                 default:
                     break;
             }
-            send(seq, midi_event_message(sent));
+            send(seq, midi_event_message(sent), tick_due_us(seq));
         } else {
-            send(seq, midi_event_message(r));
+            send(seq, midi_event_message(r), tick_due_us(seq));
         }
         s.play_index += 1;
         seq->wait = s.records[s.play_index].delta;
@@ -279,32 +298,37 @@ void sequencer_retime(MidiSequencer* seq) {
     seq->rate_numerator = uint32_t(seq->sequence.division) * 1000;
     seq->ms_count = 0;
     seq->done_ticks = 0;
+    // Inside a timer event the new timer counts from the moment that event
+    // fell due (the timer service's rule), so ticks keep their places
+    // however late the thread ran; on the main thread it counts from now.
+    seq->origin_us = timer_event_due_us();
     seq->timer.Start(seq->timer_delay, sequencer_timer_callback, seq);
 }
 
 int sequencer_restart(MidiSequencer* seq) {
     if (!seq->sequence.records) return 0;
+    const uint64_t due = timer_event_due_us();
     if (!seq->device) {
         // No output when the song started: try again at every loop.
         if (midi_out_open(&seq->device)) {
             for (uint32_t n = 0; n < 16; ++n)
-                send(seq, control_change(n, controller_all_sound_off, 0));
+                send(seq, control_change(n, controller_all_sound_off, 0), due);
         } else {
             seq->device = nullptr;
         }
     }
     for (uint32_t n = 0; n < 16; ++n)
-        send(seq, (0xC0 + n) | uint32_t(seq->channels[n].program) << 8);
+        send(seq, (0xC0 + n) | uint32_t(seq->channels[n].program) << 8, due);
     for (uint32_t n = 0; n < 16; ++n)
-        send(seq, control_change(n, controller_bank_select, seq->channels[n].bank_select));
+        send(seq, control_change(n, controller_bank_select, seq->channels[n].bank_select), due);
     for (uint32_t n = 0; n < 16; ++n)
-        send(seq, control_change(n, controller_pan, seq->channels[n].pan));
+        send(seq, control_change(n, controller_pan, seq->channels[n].pan), due);
     for (uint32_t n = 0; n < 16; ++n)
-        send(seq, control_change(n, controller_reverb, seq->channels[n].reverb));
+        send(seq, control_change(n, controller_reverb, seq->channels[n].reverb), due);
     for (uint32_t n = 0; n < 16; ++n)
-        send(seq, control_change(n, controller_chorus, seq->channels[n].chorus));
+        send(seq, control_change(n, controller_chorus, seq->channels[n].chorus), due);
     for (uint32_t n = 0; n < 16; ++n)
-        send(seq, control_change(n, controller_volume, clamp_volume(seq->channels[n].volume)));
+        send(seq, control_change(n, controller_volume, clamp_volume(seq->channels[n].volume)), due);
     sequencer_retime(seq);
     return 1;
 }

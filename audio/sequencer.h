@@ -66,6 +66,9 @@ struct MidiSequencer {
     uint32_t done_ticks;       // ticks played since the last retime
     uint32_t tempo;            // microseconds per quarter note
     uint32_t wait;             // ticks before the record at play_index is due
+    // When the timer was last armed (timer_clock_us): its events fall due
+    // every timer_delay ms from here, and so, exactly, do the ticks.
+    uint64_t origin_us;
     ChannelState channels[16];
     MidiSequence sequence;
     CDxMTimer timer;

@@ -26,6 +26,7 @@ struct HeadlessMidiCall {
     const MidiLongMessage* long_message;  // prepare, long: the record handed over
     uint32_t length;                      // prepare, long: its length at the call
     unsigned char first_byte;             // prepare, long: its first byte at the call
+    uint64_t due_us;                      // short, long: when it is due (midi_out_now: at once)
 };
 enum { headless_midi_capacity = 1 << 16 };
 // Calls since the last clear (at most the capacity are kept).
@@ -62,6 +63,8 @@ void headless_sound_clear();
 // refused (every one, or only the `nth` made from now on, counted from 1).
 void headless_sound_fail(int no_library, int no_entry, int no_output, int no_cooperation);
 void headless_sound_fail_buffer(int nth);
+// Every output made reports its device gone (1) or there again (0).
+void headless_sound_lose_outputs(int lost);
 // The voices: sounding or not, play position, and finishing them as the
 // end of their samples would.
 int headless_sound_voice_playing(int voice);

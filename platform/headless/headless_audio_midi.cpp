@@ -20,7 +20,8 @@ int midi_open_devices = 0;
 enum { device_capacity = 8 };
 MidiOutDevice devices[device_capacity];
 
-void log_call(int kind, uint32_t message, const MidiLongMessage* m) {
+void log_call(int kind, uint32_t message, const MidiLongMessage* m,
+              uint64_t due_us = midi_out_now) {
     std::lock_guard<std::mutex> hold(midi_lock);
     if (midi_count == headless_midi_capacity) return;
     HeadlessMidiCall& c = midi_log[midi_count++];
@@ -29,6 +30,7 @@ void log_call(int kind, uint32_t message, const MidiLongMessage* m) {
     c.long_message = m;
     c.length = m ? m->length : 0;
     c.first_byte = m && m->data && m->length ? m->data[0] : 0;
+    c.due_us = due_us;
 }
 
 }  // namespace
@@ -51,8 +53,8 @@ int midi_out_open(MidiOutDevice** device) {
     return 1;
 }
 
-void midi_out_short(MidiOutDevice*, uint32_t message) {
-    log_call(HeadlessMidiShort, message, nullptr);
+void midi_out_short(MidiOutDevice*, uint32_t message, uint64_t due_us) {
+    log_call(HeadlessMidiShort, message, nullptr, due_us);
 }
 
 void midi_out_prepare(MidiOutDevice*, MidiLongMessage* message) {
@@ -60,8 +62,8 @@ void midi_out_prepare(MidiOutDevice*, MidiLongMessage* message) {
     log_call(HeadlessMidiPrepare, 0, message);
 }
 
-void midi_out_long(MidiOutDevice*, MidiLongMessage* message) {
-    log_call(HeadlessMidiLong, 0, message);
+void midi_out_long(MidiOutDevice*, MidiLongMessage* message, uint64_t due_us) {
+    log_call(HeadlessMidiLong, 0, message, due_us);
 }
 
 void midi_out_reset(MidiOutDevice*) { log_call(HeadlessMidiReset, 0, nullptr); }

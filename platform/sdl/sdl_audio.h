@@ -9,27 +9,37 @@ constexpr int sdl_audio_rate = 48000;
 // effect starts within a frame of the game (16.7 ms) of its cue.
 constexpr int sdl_audio_buffer_frames = 512;
 
-// Opens the device on first use (later calls only report). 1 while it runs.
+// Opens the device, or opens it again when the system took it away (the
+// sound server went, the card was unplugged). Every call tries again while
+// there is none: the music does at each start and each loop, the effects
+// at each title start. 1 while it runs.
 int sdl_audio_open();
+// 1 while the device is open and the system still plays it.
+int sdl_audio_running();
 // Closes the device (tests and tools: the disk driver's file is complete
-// afterwards); the next use opens it again.
+// afterwards); the next sdl_audio_open opens it again.
 void sdl_audio_close();
 
-// Seconds on the steady clock: the time stamps of the MIDI messages.
+// Seconds on the timer clock (timer_clock_us): the moments the MIDI
+// messages are due at.
 double sdl_audio_clock();
 // Renders `frames` interleaved stereo frames of the buffer whose callback
 // runs at `now` (sdl_audio_clock seconds). The device callback calls this;
-// the timing benchmark calls it directly at a pace of its own.
+// the timing benchmarks call it directly at a pace of their own.
 void sdl_audio_render(float* out, int frames, double now);
-// Seconds between a MIDI message's time stamp and the moment its sample
-// is handed to the device: one buffer plus a margin for callback jitter.
+// Seconds from the moment a MIDI message is due to the moment its sample
+// is handed to the device: one buffer, plus the time a timer thread may
+// wake late and still be in time.
 double sdl_audio_latency();
 // Forgets the stream clock, as for a newly opened device.
 void sdl_audio_restart_clock();
 
 // sdl_midi.cpp: renders the synthesizer over out (silence without one),
-// applying each queued message at the frame its time stamp maps to; frame
-// 0 of the buffer stands for messages stamped `first_frame_time`.
+// applying each queued message at the frame its moment maps to; frame 0 of
+// the buffer stands for the moment `first_frame_time`.
 void sdl_midi_render(float* out, int frames, double first_frame_time);
+// sdl_midi.cpp: forgets where the last message went (a new stream); called
+// while no render runs.
+void sdl_midi_restart();
 // sdl_sound.cpp: adds the sounding voices into out.
 void sdl_sound_mix(float* out, int frames);

@@ -1,16 +1,25 @@
 // MIDI output through an embedded synthesizer with a General MIDI
 // SoundFont, rendered into the shared audio stream. Messages are queued
-// with the time they were sent and applied inside the render at the frame
-// that time maps to, so the song's rhythm survives the buffering.
+// with the moment they are due and applied inside the render at the frame
+// that moment maps to, so the song's rhythm survives both the buffering
+// and a sender that ran late.
+//
+// The synthesizer starts a note only where one of its 64-frame blocks
+// begins, so it runs at twice the stream's rate: its blocks then begin
+// every 0.67 ms instead of every 1.33 ms, which halves how far a note can
+// land from its moment. A half-band filter brings its sound down to the
+// stream's rate.
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
 #include "platform/midi_out.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_soundfont.h"
+#include "platform/timer.h"
 
 struct MidiOutDevice {
     int open;
@@ -20,8 +29,19 @@ namespace {
 
 // The synthesizer's output gain: the instruments sit well below full scale.
 constexpr double synth_gain = 0.6;
+constexpr int synth_oversampling = 2;
+constexpr int synth_rate = sdl_audio_rate * synth_oversampling;
+
+// A message that could not be played at its moment (the sender was held up
+// longer than the latency covers) goes where the stream is, and the ones
+// queued behind it follow at least this fraction of their distance apart,
+// never on top of each other: a backlog plays at up to ten times the
+// song's pace until it is back on time, as the sequencer itself catches up
+// at most ten ticks a timer event.
+constexpr double catch_up_pace = 10.0;
 
 enum QueuedKind {
+    QueuedNothing = 0,  // a long message let go of by a reset
     QueuedShort = 1,
     QueuedSysex = 2,
     QueuedSystemReset = 3,  // a newly opened device starts from the GM defaults
@@ -29,63 +49,120 @@ enum QueuedKind {
     QueuedSoundsOff = 5,    // midi_out_close
 };
 
-// System-exclusive bytes carried in a queue entry (the resets and the small
-// settings that songs send); longer messages are not sent.
-enum { sysex_capacity = 48 };
-
 struct QueuedMessage {
-    double time;  // sdl_audio_clock seconds at the send
+    uint64_t due_us;  // timer_clock_us
+    const MidiOutDevice* device;
+    // A long message's own bytes (after 0xF0, without the final 0xF7): the
+    // sender keeps them until it resets the device, which lets go of them.
+    const unsigned char* sysex;
+    uint32_t sysex_length;
     uint32_t message;
     uint8_t kind;
-    uint8_t sysex_length;  // without the leading 0xF0 and the final 0xF7
-    uint8_t sysex[sysex_capacity];
 };
 
-enum { queue_capacity = 4096, due_capacity = 1024 };
+enum { queue_capacity = 4096 };
 
-std::mutex queue_lock;  // held only to push or to take entries
+// Held to push, to let go of a device's messages, and by the render while
+// it takes and applies one message (never while it renders sound).
+std::mutex queue_lock;
 QueuedMessage queue[queue_capacity];
 int queue_head = 0, queue_size = 0;
-
-QueuedMessage due[due_capacity];  // the render's own copy of a buffer's messages
 
 std::mutex synth_setup_lock;
 fluid_settings_t* settings = nullptr;
 std::atomic<fluid_synth_t*> synth{nullptr};
-int synth_tried = 0;
 
 enum { device_capacity = 8 };
 MidiOutDevice devices[device_capacity];
 
-void push(uint8_t kind, uint32_t message, const unsigned char* sysex = nullptr, uint32_t n = 0) {
-    const double now = sdl_audio_clock();
+// The render's own state (the render thread only).
+double last_place = 0, last_due = 0;  // the last message applied: where, and its moment
+int placed_any = 0;
+
+// Half-band low-pass for the step down to the stream's rate: a windowed
+// sinc (Kaiser, beta 8) cut at a quarter of the synthesizer's rate, flat
+// to about 20 kHz and 80 dB down past 28 kHz.
+enum { halfband_taps = 63, halfband_history = halfband_taps - 1 };
+constexpr double halfband_beta = 8.0;
+float halfband[halfband_taps];
+// The synthesizer's sound for one chunk of the stream, after the filter's
+// history: a chunk is at most chunk_frames stream frames.
+enum { chunk_frames = 1024, synth_chunk = chunk_frames * synth_oversampling };
+float synth_left[halfband_history + synth_chunk];
+float synth_right[halfband_history + synth_chunk];
+
+double bessel_i0(double x) {
+    double sum = 1, term = 1;
+    for (int k = 1; k < 40; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+void make_halfband() {
+    const double pi = std::acos(-1.0);
+    const int centre = halfband_history / 2;
+    double sum = 0;
+    for (int n = 0; n < halfband_taps; ++n) {
+        const int m = n - centre;
+        const double ideal = m == 0 ? 0.5 : std::sin(pi * m / 2) / (pi * m);
+        const double r = double(m) / centre;
+        const double window =
+            bessel_i0(halfband_beta * std::sqrt(1 - r * r)) / bessel_i0(halfband_beta);
+        halfband[n] = float(ideal * window);
+        sum += halfband[n];
+    }
+    for (float& h : halfband) h = float(h / sum);  // unity gain at 0 Hz
+}
+
+void push(const MidiOutDevice* device, uint8_t kind, uint32_t message, uint64_t due_us,
+          const unsigned char* sysex = nullptr, uint32_t n = 0) {
+    const uint64_t due = due_us == midi_out_now ? timer_clock_us() : due_us;
     std::lock_guard<std::mutex> hold(queue_lock);
     if (queue_size == queue_capacity) return;  // a flood beyond any song: dropped
     QueuedMessage& q = queue[(queue_head + queue_size) % queue_capacity];
-    q.time = now;
+    q.due_us = due;
+    q.device = device;
     q.kind = kind;
     q.message = message;
-    q.sysex_length = uint8_t(n);
-    if (n) std::memcpy(q.sysex, sysex, n);
+    q.sysex = sysex;
+    q.sysex_length = n;
     queue_size += 1;
 }
 
+// A reset lets go of the long messages of `device` not played yet: their
+// bytes may be freed as soon as it returns.
+void let_go_of_long_messages(const MidiOutDevice* device) {
+    std::lock_guard<std::mutex> hold(queue_lock);
+    for (int i = 0; i < queue_size; ++i) {
+        QueuedMessage& q = queue[(queue_head + i) % queue_capacity];
+        if (q.device == device && q.kind == QueuedSysex) {
+            q.kind = QueuedNothing;
+            q.sysex = nullptr;
+        }
+    }
+}
+
+// Makes the synthesizer, or tries again when it could not be made before.
+// It is never destroyed.
 int make_synth() {
     std::lock_guard<std::mutex> hold(synth_setup_lock);
     if (synth.load()) return 1;
-    if (synth_tried) return 0;
-    synth_tried = 1;
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-        fluid_set_log_function(level, nullptr, nullptr);
-    settings = new_fluid_settings();
-    if (!settings) return 0;
-    fluid_settings_setnum(settings, "synth.sample-rate", sdl_audio_rate);
-    fluid_settings_setnum(settings, "synth.gain", synth_gain);
+    if (!settings) {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, nullptr, nullptr);
+        settings = new_fluid_settings();
+        if (!settings) return 0;
+        fluid_settings_setnum(settings, "synth.sample-rate", synth_rate);
+        fluid_settings_setnum(settings, "synth.gain", synth_gain);
+        make_halfband();
+    }
+    const char* soundfont = sdl_soundfont_path();
+    if (!soundfont) return 0;
     fluid_synth_t* made = new_fluid_synth(settings);
     if (!made) return 0;
-    const char* soundfont = sdl_soundfont_path();
-    const int loaded = soundfont && fluid_synth_sfload(made, soundfont, 1) != FLUID_FAILED;
-    if (!loaded) {
+    if (fluid_synth_sfload(made, soundfont, 1) == FLUID_FAILED) {
         delete_fluid_synth(made);
         return 0;
     }
@@ -95,9 +172,11 @@ int make_synth() {
 
 void apply(fluid_synth_t* s, const QueuedMessage& q) {
     switch (q.kind) {
+        case QueuedNothing:
+            return;
         case QueuedSysex:
-            fluid_synth_sysex(s, reinterpret_cast<const char*>(q.sysex), q.sysex_length, nullptr,
-                              nullptr, nullptr, 0);
+            fluid_synth_sysex(s, reinterpret_cast<const char*>(q.sysex), int(q.sysex_length),
+                              nullptr, nullptr, nullptr, 0);
             return;
         case QueuedSystemReset:
             fluid_synth_system_reset(s);
@@ -145,40 +224,80 @@ void apply(fluid_synth_t* s, const QueuedMessage& q) {
     }
 }
 
-void render_synth(fluid_synth_t* s, float* out, int from, int to) {
+// Synthesizer frames [from, to) of the chunk, after the filter's history.
+void render_synth(fluid_synth_t* s, int from, int to) {
     if (to > from)
-        fluid_synth_write_float(s, to - from, out + 2 * from, 0, 2, out + 2 * from, 1, 2);
+        fluid_synth_write_float(s, to - from, synth_left + halfband_history + from, 0, 1,
+                                synth_right + halfband_history + from, 0, 1);
+}
+
+// Filters the chunk down to `frames` stream frames and keeps the history.
+void step_down(float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const float* l = synth_left + synth_oversampling * i;
+        const float* r = synth_right + synth_oversampling * i;
+        float left = 0, right = 0;
+        for (int k = 0; k < halfband_taps; ++k) {
+            left += halfband[k] * l[k];
+            right += halfband[k] * r[k];
+        }
+        out[2 * i] = left;
+        out[2 * i + 1] = right;
+    }
+    const int used = synth_oversampling * frames;
+    std::memmove(synth_left, synth_left + used, sizeof(float) * halfband_history);
+    std::memmove(synth_right, synth_right + used, sizeof(float) * halfband_history);
+}
+
+// One chunk: the messages whose place falls inside it, each at its own
+// synthesizer frame, then the step down.
+void render_chunk(fluid_synth_t* s, float* out, int frames, double first_frame_time) {
+    const int total = frames * synth_oversampling;
+    int done = 0;
+    for (;;) {
+        QueuedMessage head;
+        {
+            std::lock_guard<std::mutex> hold(queue_lock);
+            if (!queue_size) break;
+            head = queue[queue_head];
+        }
+        const double due = double(head.due_us) * 1e-6;
+        double place = due;
+        if (placed_any && due < last_place)  // behind a backlog: keep apart
+            place = last_place + std::fmax(0, due - last_due) / catch_up_pace;
+        const double at = std::floor((place - first_frame_time) * synth_rate + 0.5);
+        if (at >= total) break;
+        const int frame = at < done ? done : int(at);
+        render_synth(s, done, frame);
+        done = frame;
+        {
+            std::lock_guard<std::mutex> hold(queue_lock);
+            apply(s, queue[queue_head]);
+            queue_head = (queue_head + 1) % queue_capacity;
+            queue_size -= 1;
+        }
+        last_place = first_frame_time + double(frame) / synth_rate;
+        last_due = due;
+        placed_any = 1;
+    }
+    render_synth(s, done, total);
+    step_down(out, frames);
 }
 
 }  // namespace
 
+void sdl_midi_restart() { placed_any = 0; }
+
 void sdl_midi_render(float* out, int frames, double first_frame_time) {
     fluid_synth_t* s = synth.load();
-    // Take the messages whose frame lies inside this buffer.
-    int taken = 0;
-    const double buffer_end = first_frame_time + double(frames) / sdl_audio_rate;
-    {
-        std::lock_guard<std::mutex> hold(queue_lock);
-        while (queue_size && taken < due_capacity && queue[queue_head].time < buffer_end) {
-            due[taken++] = queue[queue_head];
-            queue_head = (queue_head + 1) % queue_capacity;
-            queue_size -= 1;
-        }
-    }
     if (!s) {
         std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
         return;
     }
-    int done = 0;
-    for (int i = 0; i < taken; ++i) {
-        int frame = int((due[i].time - first_frame_time) * sdl_audio_rate);
-        if (frame < done) frame = done;  // late, or stamped out of order
-        if (frame > frames) frame = frames;
-        render_synth(s, out, done, frame);
-        done = frame;
-        apply(s, due[i]);
+    for (int from = 0; from < frames; from += chunk_frames) {
+        const int n = frames - from < chunk_frames ? frames - from : chunk_frames;
+        render_chunk(s, out + 2 * from, n, first_frame_time + double(from) / sdl_audio_rate);
     }
-    render_synth(s, out, done, frames);
 }
 
 int midi_out_open(MidiOutDevice** device) {
@@ -194,31 +313,33 @@ int midi_out_open(MidiOutDevice** device) {
         }
     }
     if (!*device) return 0;
-    push(QueuedSystemReset, 0);
+    push(*device, QueuedSystemReset, 0, midi_out_now);
     return 1;
 }
 
-void midi_out_short(MidiOutDevice* device, uint32_t message) {
-    if (device) push(QueuedShort, message);
+void midi_out_short(MidiOutDevice* device, uint32_t message, uint64_t due_us) {
+    if (device) push(device, QueuedShort, message, due_us);
 }
 
 void midi_out_prepare(MidiOutDevice*, MidiLongMessage* message) { message->flags |= 1; }
 
-void midi_out_long(MidiOutDevice* device, MidiLongMessage* message) {
+void midi_out_long(MidiOutDevice* device, MidiLongMessage* message, uint64_t due_us) {
     if (!device || !message->data || message->length < 2 || message->data[0] != 0xF0) return;
     uint32_t n = message->length - 1;  // without 0xF0
     if (message->data[message->length - 1] == 0xF7) n -= 1;
-    if (n > sysex_capacity) return;
-    push(QueuedSysex, 0, message->data + 1, n);
+    push(device, QueuedSysex, 0, due_us, message->data + 1, n);
 }
 
 void midi_out_reset(MidiOutDevice* device) {
-    if (device) push(QueuedNotesOff, 0);
+    if (!device) return;
+    let_go_of_long_messages(device);
+    push(device, QueuedNotesOff, 0, midi_out_now);
 }
 
 void midi_out_close(MidiOutDevice* device) {
     if (!device) return;
-    push(QueuedSoundsOff, 0);
+    let_go_of_long_messages(device);
+    push(device, QueuedSoundsOff, 0, midi_out_now);
     std::lock_guard<std::mutex> hold(queue_lock);
     device->open = 0;
 }

@@ -95,7 +95,8 @@ int midi_out_open(MidiOutDevice** device) {
     return *device != nullptr;
 }
 
-void midi_out_short(MidiOutDevice* device, uint32_t message) {
+// WinMM sends every message at once: its due moment is not used.
+void midi_out_short(MidiOutDevice* device, uint32_t message, uint64_t) {
     if (device) midiOutShortMsg(device->handle, message);
 }
 
@@ -117,7 +118,7 @@ void midi_out_prepare(MidiOutDevice* device, MidiLongMessage* message) {
     message->flags = header->dwFlags;
 }
 
-void midi_out_long(MidiOutDevice* device, MidiLongMessage* message) {
+void midi_out_long(MidiOutDevice* device, MidiLongMessage* message, uint64_t) {
     if (!device || !message) return;
     MIDIHDR* header = header_of(device, message);
     if (!header || !(header->dwFlags & MHDR_PREPARED)) return;

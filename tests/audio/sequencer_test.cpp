@@ -1,9 +1,11 @@
 // The sequencer on the hand-stepped headless timer: the tick arithmetic,
-// catching up, delta timing, the loop with its channel-state resend, and
-// what stop and unload send.
+// catching up, delta timing, the moment each message is due, the loop with
+// its channel-state resend, and what stop and unload send.
 #include "audio/sequencer.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
@@ -26,6 +28,29 @@ std::vector<std::pair<int, uint32_t>> calls_since(int from) {
         out.push_back({c.kind, c.message});
     }
     return out;
+}
+
+// A short message sent, when it is due, and the timer event that sent it.
+struct Sent {
+    uint32_t message;
+    uint64_t due_us;
+    uint64_t event_us;
+};
+
+// Runs the timer `ms` milliseconds, one at a time, noting the short
+// messages each event sent.
+std::vector<Sent> run_noting(unsigned ms) {
+    std::vector<Sent> sent;
+    for (unsigned i = 0; i < ms; ++i) {
+        const int before = headless_midi_count();
+        headless_timer_advance(1);
+        for (int k = before; k < headless_midi_count(); ++k) {
+            const HeadlessMidiCall c = headless_midi_call(k);
+            if (c.kind == HeadlessMidiShort)
+                sent.push_back({c.message, c.due_us, timer_clock_us()});
+        }
+    }
+    return sent;
 }
 
 std::vector<uint32_t> shorts_since(int from) {
@@ -112,6 +137,74 @@ TEST_F(Sequencer, SendsRecordsOnTheTicksTheirDeltasName) {
     }
 }
 
+// Microseconds of `ticks` MIDI ticks at a tempo and division.
+uint64_t tick_us(uint64_t ticks, uint64_t tempo, uint64_t division) {
+    return ticks * tempo / division;
+}
+
+TEST_F(Sequencer, EveryTickIsDueAtItsOwnMomentWithinTheMillisecondBeforeItsEvent) {
+    // Division 480 at the default tempo: a tick every 833.3 us, so ticks
+    // fall between the timer's millisecond events.
+    load(smf(480, {track({0x00, 0x99, 0x4B, 0x40, 0x01, 0x99, 0x4C, 0x40, 0x01, 0x99,
+                          0x4D, 0x40, 0x05, 0x99, 0x4E, 0x40, 0x0D, 0x99, 0x4F, 0x40})}));
+    ASSERT_EQ(sequencer_play(&seq), 1);
+    const uint64_t origin = seq.origin_us;
+    EXPECT_EQ(origin, timer_clock_us());            // armed on the main thread: now
+    const std::vector<Sent> sent = run_noting(18);  // the last note, before the loop
+    const struct {
+        uint32_t message;
+        uint64_t tick;
+    } want[] = {{0x404B99, 0}, {0x404C99, 1}, {0x404D99, 2}, {0x404E99, 7}, {0x404F99, 20}};
+    ASSERT_EQ(sent.size(), std::size(want));
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sent[i].message, want[i].message);
+        // The first record plays on the first tick: a tick is due once the
+        // tick count it completes has passed.
+        EXPECT_EQ(sent[i].due_us, origin + tick_us(want[i].tick + 1, sequencer_default_tempo, 480));
+        EXPECT_LE(sent[i].due_us, sent[i].event_us);
+        EXPECT_GT(sent[i].due_us + 1000, sent[i].event_us);
+    }
+}
+
+TEST_F(Sequencer, AfterATempoRecordTicksCountFromTheEventThatPlayedIt) {
+    // Tempo 500000 at tick 0, then notes; a second tempo (250000) at tick
+    // 40 with notes 1 and 5 ticks after it, which the design's arithmetic
+    // plays in the same event as the tempo record: they are due later all
+    // the same, each at its tick.
+    load(smf(480, {track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0x99, 0x4B, 0x40, 0x03,
+                          0x99, 0x4C, 0x40, 0x25, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90, 0x01, 0x99,
+                          0x4D, 0x40, 0x04, 0x99, 0x4E, 0x40, 0x0A, 0x99, 0x4F, 0x40})}));
+    ASSERT_EQ(sequencer_play(&seq), 1);
+    const uint64_t play = seq.origin_us;
+    // The first event plays tick 0 and its tempo record: the timer is armed
+    // again, counting from the moment that event fell due.
+    std::vector<Sent> sent = run_noting(1);
+    const uint64_t first = play + 1000;
+    EXPECT_EQ(seq.origin_us, first);
+    const std::vector<Sent> rest = run_noting(52);  // to the last note, before the loop
+    sent.insert(sent.end(), rest.begin(), rest.end());
+    ASSERT_EQ(sent.size(), 5u);
+    // The second tempo record is met at the first whole event after its tick.
+    const uint64_t second = first + (tick_us(41, 500000, 480) + 999) / 1000 * 1000;
+    const struct {
+        uint32_t message;
+        uint64_t due, event;
+    } want[] = {
+        {0x404B99, first + tick_us(1, 500000, 480), first},
+        {0x404C99, first + tick_us(4, 500000, 480), first + 5000},
+        {0x404D99, second + tick_us(2, 250000, 480), second},
+        {0x404E99, second + tick_us(6, 250000, 480), second},
+        {0x404F99, second + tick_us(16, 250000, 480), second + 9000},
+    };
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sent[i].message, want[i].message);
+        EXPECT_EQ(sent[i].due_us, want[i].due);
+        EXPECT_EQ(sent[i].event_us, want[i].event);
+    }
+}
+
 // The 96 channel-state messages of a loop, for a song that set program 5
 // and volume 100 on channel 2 and pan 30 on channel 0.
 std::vector<uint32_t> channel_resend() {
@@ -150,10 +243,20 @@ TEST_F(Sequencer, LoopsWithTheChannelStateAndReopensAMissingDevice) {
         EXPECT_EQ(shorts_since(before_loop), want);
         EXPECT_EQ(calls_since(before_loop).front().first,
                   device_at_start ? HeadlessMidiShort : HeadlessMidiOpen);
+        // All due at the moment of the loop's timer event, from which the
+        // timer counts again: the first record is due one tick later.
+        const uint64_t loop_event = timer_clock_us();
+        for (int i = before_loop; i < headless_midi_count(); ++i) {
+            if (headless_midi_call(i).kind == HeadlessMidiShort) {
+                EXPECT_EQ(headless_midi_call(i).due_us, loop_event) << i;
+            }
+        }
+        EXPECT_EQ(seq.origin_us, loop_event);
         const int after_loop = headless_midi_count();
         headless_timer_advance(1);  // the first record on the first due tick
         ASSERT_FALSE(shorts_since(after_loop).empty());
         EXPECT_EQ(shorts_since(after_loop).front(), first_record);
+        EXPECT_EQ(headless_midi_call(after_loop).due_us, loop_event + 1000);
         sequencer_stop(&seq);
     }
 }
@@ -169,6 +272,8 @@ TEST_F(Sequencer, StopSilencesEveryChannelThenResetsAndCloses) {
     want.push_back({HeadlessMidiReset, 0});
     want.push_back({HeadlessMidiClose, 0});
     EXPECT_EQ(calls_since(before), want);
+    for (int i = before; i < before + 16; ++i)
+        EXPECT_EQ(headless_midi_call(i).due_us, midi_out_now);  // sent at once
     EXPECT_EQ(headless_timers_armed(), 0);
     EXPECT_EQ(headless_midi_devices_open(), 0);
     // Stopped means stopped: time passes, nothing is sent.

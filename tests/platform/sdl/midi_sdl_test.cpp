@@ -1,0 +1,218 @@
+// The SDL backend's MIDI output, rendered buffer by buffer by the test on
+// a clock of its own (the device is put away after the output opens):
+// where in the stream each note begins against the moment it was due,
+// however late the callbacks or the sender ran, what a backlog beyond the
+// latency does, and system-exclusive messages of any length. The
+// synthesizer's calls are counted on their way (tests.cmake wraps them):
+// a note begins where the synthesizer had written so many frames.
+#include <fluidsynth.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/midi_out.h"
+#include "platform/sdl/sdl_audio.h"
+
+extern "C" {
+int __real_fluid_synth_noteon(fluid_synth_t* synth, int channel, int key, int velocity);
+int __real_fluid_synth_write_float(fluid_synth_t* synth, int len, void* left, int loff, int lincr,
+                                   void* right, int roff, int rincr);
+int __real_fluid_synth_sysex(fluid_synth_t* synth, const char* data, int len, char* response,
+                             int* response_len, int* handled, int dryrun);
+}
+
+namespace {
+
+std::atomic<long> synth_frames{0};
+std::mutex seen_lock;
+std::vector<std::pair<int, long>> notes_seen;  // key, synthesizer frame
+std::vector<std::string> sysex_seen;
+
+}  // namespace
+
+extern "C" {
+int __wrap_fluid_synth_noteon(fluid_synth_t* synth, int channel, int key, int velocity) {
+    {
+        std::lock_guard<std::mutex> hold(seen_lock);
+        notes_seen.push_back({key, synth_frames.load()});
+    }
+    return __real_fluid_synth_noteon(synth, channel, key, velocity);
+}
+
+int __wrap_fluid_synth_write_float(fluid_synth_t* synth, int len, void* left, int loff, int lincr,
+                                   void* right, int roff, int rincr) {
+    synth_frames += len;
+    return __real_fluid_synth_write_float(synth, len, left, loff, lincr, right, roff, rincr);
+}
+
+int __wrap_fluid_synth_sysex(fluid_synth_t* synth, const char* data, int len, char* response,
+                             int* response_len, int* handled, int dryrun) {
+    {
+        std::lock_guard<std::mutex> hold(seen_lock);
+        sysex_seen.push_back(std::string(data, size_t(len)));
+    }
+    return __real_fluid_synth_sysex(synth, data, len, response, response_len, handled, dryrun);
+}
+}
+
+namespace {
+
+// The synthesizer runs at twice the stream's rate.
+constexpr double synth_rate = 2.0 * sdl_audio_rate;
+constexpr double period = double(sdl_audio_buffer_frames) / sdl_audio_rate;
+
+uint32_t note_on(int key) { return 0x640099u | uint32_t(key) << 8; }  // drums, velocity 100
+
+class SdlMidi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        ASSERT_EQ(midi_out_open(&device), 1) << "no synthesizer (SoundFont) or audio device";
+        sdl_audio_close();  // the test renders the stream itself
+        sdl_audio_restart_clock();
+        t0 = sdl_audio_clock();
+        render_buffer(0);  // frame 0 asked for at t0: the stream's origin
+        std::lock_guard<std::mutex> hold(seen_lock);
+        notes_seen.clear();
+        sysex_seen.clear();
+    }
+    void TearDown() override { midi_out_close(device); }
+
+    // Renders the next buffer as a callback `late` seconds after its time.
+    void render_buffer(double late) {
+        std::vector<float> out(2 * sdl_audio_buffer_frames);
+        if (buffers == 0) base = synth_frames.load();
+        sdl_audio_render(out.data(), sdl_audio_buffer_frames, t0 + buffers * period + late);
+        buffers += 1;
+    }
+    // The synthesizer frame, counted from the stream's first, at which a
+    // message due at `due` begins on a stream whose origin is `origin`.
+    long frame_of(double due, double origin) const {
+        return long(std::floor((due - (origin - sdl_audio_latency())) * synth_rate + 0.5));
+    }
+    std::vector<std::pair<int, long>> notes() {
+        std::lock_guard<std::mutex> hold(seen_lock);
+        std::vector<std::pair<int, long>> out = notes_seen;
+        for (auto& n : out) n.second -= base;
+        return out;
+    }
+
+    MidiOutDevice* device = nullptr;
+    double t0 = 0;
+    int buffers = 0;
+    long base = 0;
+};
+
+TEST_F(SdlMidi, NotesBeginAtTheirMomentsHoweverLateTheCallbacksAndTheSenderRun) {
+    // Twenty notes at uneven moments, each sent 15 ms after it was due
+    // (a timer thread that woke late), on callbacks that run on time or
+    // late, once held up for 40 ms and then catching up.
+    std::vector<double> due;
+    for (int i = 0; i < 20; ++i) due.push_back(t0 + 0.040 + 0.0137 * i + 1e-5 * i * i);
+    const double lateness[] = {0, 0, 0.003, 0, 0.008, 0.0005, 0, 0.040, 0.0293, 0.0187, 0.008, 0};
+    size_t sent = 0;
+    for (int k = 0; k < 60; ++k) {
+        const double late = lateness[size_t(k) % std::size(lateness)];
+        const double now = t0 + buffers * period + late;
+        while (sent < due.size() && due[sent] + 0.015 <= now) {
+            midi_out_short(device, note_on(40 + int(sent)), uint64_t(due[sent] * 1e6 + 0.5));
+            sent += 1;
+        }
+        render_buffer(late);
+    }
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), due.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].first, 40 + int(i));
+        EXPECT_NEAR(seen[i].second, frame_of(std::round(due[i] * 1e6) * 1e-6, t0), 1);
+    }
+}
+
+TEST_F(SdlMidi, ABacklogBeyondTheLatencyIsSpreadOutThenPlaysOnTime) {
+    for (int k = 0; k < 20; ++k) render_buffer(0);
+    const double now = t0 + buffers * period;
+    const long stream_at = 2L * buffers * sdl_audio_buffer_frames;  // in synthesizer frames
+    // Thirty notes 10 ms apart that fell due 400 ms ago and more (the
+    // sender was held up), then five that are on time.
+    for (int i = 0; i < 30; ++i)
+        midi_out_short(device, note_on(30 + i), uint64_t((now - 0.400 + 0.010 * i) * 1e6));
+    std::vector<double> on_time;
+    for (int j = 0; j < 5; ++j) {
+        on_time.push_back(now + 0.200 + 0.020 * j);
+        midi_out_short(device, note_on(70 + j), uint64_t(std::round(on_time.back() * 1e6)));
+    }
+    for (int k = 0; k < 60; ++k) render_buffer(0);
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), 35u);  // none dropped
+    // The first goes where the stream was; the rest follow a tenth of their
+    // distance apart (1 ms), in order, never on top of each other.
+    EXPECT_EQ(seen[0].second, stream_at);
+    for (size_t i = 1; i < 30; ++i) {
+        EXPECT_EQ(seen[i].first, 30 + int(i));
+        EXPECT_NEAR(seen[i].second - seen[i - 1].second, 0.001 * synth_rate, 1) << i;
+    }
+    for (size_t j = 0; j < 5; ++j)
+        EXPECT_NEAR(seen[30 + j].second, frame_of(std::round(on_time[j] * 1e6) * 1e-6, t0), 1) << j;
+}
+
+TEST_F(SdlMidi, AStreamThatLostTimeForGoodIsFollowed) {
+    // An underrun: from the tenth buffer on, every callback comes 25 ms
+    // later than before, at the same steady pace.
+    for (int k = 0; k < 10; ++k) render_buffer(0);
+    for (int k = 0; k < 12; ++k) render_buffer(0.025);
+    const double due = t0 + buffers * period + 0.100;
+    midi_out_short(device, note_on(50), uint64_t(std::round(due * 1e6)));
+    for (int k = 0; k < 20; ++k) render_buffer(0.025);
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0 + 0.025), 1);
+}
+
+TEST_F(SdlMidi, SystemExclusiveMessagesOfAnyLengthReachTheSynthesizerWhole) {
+    const auto message = [](size_t body, unsigned char seed) {
+        std::vector<unsigned char> m = {0xF0};
+        for (size_t i = 0; i < body; ++i) m.push_back((seed + i * 7) & 0x7F);
+        m.push_back(0xF7);
+        return m;
+    };
+    std::vector<std::vector<unsigned char>> bytes = {message(4, 1), message(300, 2),
+                                                     message(40000, 3)};
+    std::vector<MidiLongMessage> long_messages(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        long_messages[i] = MidiLongMessage{};
+        long_messages[i].data = bytes[i].data();
+        long_messages[i].length = uint32_t(bytes[i].size());
+        midi_out_prepare(device, &long_messages[i]);
+        midi_out_long(device, &long_messages[i], uint64_t((t0 + 0.010 * (i + 1)) * 1e6));
+    }
+    for (int k = 0; k < 12; ++k) render_buffer(0);
+    {
+        std::lock_guard<std::mutex> hold(seen_lock);
+        ASSERT_EQ(sysex_seen.size(), bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)  // without 0xF0 and 0xF7
+            EXPECT_EQ(sysex_seen[i], std::string(bytes[i].begin() + 1, bytes[i].end() - 1)) << i;
+    }
+    // One still waiting for its moment when the device is reset is let go
+    // of: its bytes may be gone the moment the reset returns.
+    std::vector<unsigned char> pending = message(100, 4);
+    MidiLongMessage waiting = {};
+    waiting.data = pending.data();
+    waiting.length = uint32_t(pending.size());
+    midi_out_prepare(device, &waiting);
+    midi_out_long(device, &waiting, uint64_t((t0 + buffers * period + 0.005) * 1e6));
+    midi_out_reset(device);
+    pending.assign(pending.size(), 0xEE);
+    for (int k = 0; k < 12; ++k) render_buffer(0);
+    std::lock_guard<std::mutex> hold(seen_lock);
+    EXPECT_EQ(sysex_seen.size(), bytes.size());
+}
+
+}  // namespace
