@@ -49,6 +49,47 @@ SoundBuffer* make_voice(SoundEffect* effect) {
     return buffer;
 }
 
+int sounding(SoundBuffer* voice) { return (sound_buffer_status(voice) & SoundPlaying) != 0; }
+
+void release_finished_voices(SoundEffect* effect) {
+    for (SoundBuffer*& voice : effect->retired_voices) {
+        if (voice && !sounding(voice)) {
+            sound_buffer_release(voice);
+            voice = nullptr;
+        }
+    }
+}
+
+void release_retired_voices(SoundEffect* effect) {
+    for (SoundBuffer*& voice : effect->retired_voices) {
+        if (voice) sound_buffer_release(voice);
+        voice = nullptr;
+    }
+}
+
+// Keeps the sounding voices aside (they hold their own copy of the
+// samples) and releases the others. With every place taken, the voice kept
+// longest is cut to make room.
+void retire_voices(SoundEffect* effect) {
+    release_finished_voices(effect);
+    for (int i = 0; effect->voices && i < effect->voice_count; ++i) {
+        SoundBuffer*& voice = effect->voices[i];
+        if (!voice || !sounding(voice)) continue;
+        SoundBuffer** place = nullptr;
+        for (SoundBuffer*& kept : effect->retired_voices)
+            if (!kept && !place) place = &kept;
+        if (!place) {
+            sound_buffer_release(effect->retired_voices[0]);
+            for (int k = 1; k < effect_voice_count; ++k)
+                effect->retired_voices[k - 1] = effect->retired_voices[k];
+            place = &effect->retired_voices[effect_voice_count - 1];
+        }
+        *place = voice;
+        voice = nullptr;
+    }
+    effect_release_voices(effect);
+}
+
 int play_from_memory(SoundEffect* effect) {
     if (effect->image) effect->image_in_player = 1;
     return sound_play_memory(effect->image, effect->image_size);
@@ -57,7 +98,14 @@ int play_from_memory(SoundEffect* effect) {
 }  // namespace
 
 void effect_bind(SoundEffect* effect) {
+    if (effect->direct_sound && sound_output_usable(effect->direct_sound)) {
+        if (SoundWindow* active = sound_active_window()) effect->window = active;
+        sound_output_set_cooperative(effect->direct_sound, effect->window);
+        return;
+    }
+    // No output, or its device went away with every voice made on it.
     effect_release_voices(effect);
+    release_retired_voices(effect);
     if (effect->direct_sound) sound_output_release(effect->direct_sound);
     if (effect->library) sound_library_free(effect->library);
     effect->direct_sound = nullptr;
@@ -76,7 +124,7 @@ void effect_bind(SoundEffect* effect) {
 }
 
 int effect_load(SoundEffect* effect, const char* name) {
-    effect_release_voices(effect);
+    retire_voices(effect);
     drop_image(effect);
 
     DataSource source = {};
@@ -118,6 +166,7 @@ int effect_load(SoundEffect* effect, const char* name) {
 }
 
 int effect_play(SoundEffect* effect, int pan) {
+    release_finished_voices(effect);
     if (!effect->voices || !effect->voices[0] || !effect->direct_sound)
         return play_from_memory(effect);
     if (SoundWindow* active = sound_active_window()) effect->window = active;

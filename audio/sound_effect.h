@@ -30,14 +30,22 @@ struct SoundEffect {
     // the next one instead of being freed at once.
     int image_in_player;
     unsigned char* retired_image;
+    // Voices still sounding when the effect was loaded again (the title
+    // loads every effect at each start): they play on to their end and are
+    // released after it, at the effect's next bind, load or play.
+    SoundBuffer* retired_voices[effect_voice_count];
 };
 
-// Binds the sound library and makes the effect's output object. Whatever
-// the record held from an earlier binding is released first, so binding at
-// every title start costs nothing.
+// Binds the sound library and makes the effect's output object. An output
+// whose device still plays is kept, with its voices: the effect is bound
+// once, and a sound of it still playing when the title binds again plays
+// to its end. A missing output, or one whose device went away, is made
+// again (whatever the record held for it is released first), so the
+// effects come back with a device that comes back.
 void effect_bind(SoundEffect* effect);
 // Reads the WAV by name and fills three voices. 0 when the file is missing
-// or is not a WAV file whose lengths lie inside it.
+// or is not a WAV file whose lengths lie inside it. A voice of the earlier
+// load that is still sounding plays on to its end.
 int effect_load(SoundEffect* effect, const char* name);
 // Starts the sound: the first voice not sounding, else the last voice cut
 // and started again. pan as sound_buffer_set_pan. 1 when it started.

@@ -25,6 +25,9 @@ void sound_library_free(SoundLibrary* library);
 // Null when there is no device.
 SoundOutput* sound_output_create(SoundEntry* entry);
 void sound_output_release(SoundOutput* output);
+// 1 while the output still plays on the device it was made for; 0 once
+// the system took that device away (it can be made again when one is back).
+int sound_output_usable(SoundOutput* output);
 
 // The active window of the program, or null when it has none.
 SoundWindow* sound_active_window();

@@ -32,6 +32,7 @@ namespace {
 HeadlessSoundCall sound_log[headless_sound_capacity];
 int sound_count = 0;
 int fail_library = 0, fail_entry = 0, fail_output = 0, fail_cooperation = 0;
+int outputs_lost = 0;
 int fail_buffer_nth = 0;  // -1: every buffer
 int buffers_since_fail = 0;
 int live_buffers = 0, live_outputs = 0, live_libraries = 0;
@@ -92,6 +93,10 @@ void sound_output_release(SoundOutput* output) {
     live_outputs -= 1;
     delete output;
 }
+
+int sound_output_usable(SoundOutput* output) { return output && !outputs_lost; }
+
+void headless_sound_lose_outputs(int lost) { outputs_lost = lost; }
 
 SoundWindow* sound_active_window() { return nullptr; }
 
@@ -182,6 +187,7 @@ void headless_audio_reset() {
     headless_midi_reset_state();
     sound_count = 0;
     fail_library = fail_entry = fail_output = fail_cooperation = 0;
+    outputs_lost = 0;
     fail_buffer_nth = 0;
     buffers_since_fail = 0;
     for (SoundBuffer* b : voices)

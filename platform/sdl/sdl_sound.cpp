@@ -125,6 +125,10 @@ SoundOutput* sound_output_create(SoundEntry* entry) {
 
 void sound_output_release(SoundOutput* output) { delete output; }
 
+// The voices live in the mixer, not on the device: they play on whatever
+// device is open, so an output is as good as the device is running.
+int sound_output_usable(SoundOutput* output) { return output && sdl_audio_running(); }
+
 SoundWindow* sound_active_window() { return nullptr; }
 
 int sound_output_set_cooperative(SoundOutput* output, SoundWindow*) { return output != nullptr; }
@@ -211,7 +215,9 @@ int sound_play_memory(const unsigned char* image, uint32_t size) {
     if (!image) return 1;
     if (size < 12 || std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0)
         return 0;
-    if (!sdl_audio_open()) return 0;
+    // Only on a running device: the effects try to open one again when
+    // the title binds them, not at every play.
+    if (!sdl_audio_running()) return 0;
     SoundBuffer b = {};
     const unsigned char* data = nullptr;
     uint32_t data_bytes = 0;

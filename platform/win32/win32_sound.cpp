@@ -60,6 +60,15 @@ void sound_output_release(SoundOutput* output) {
     if (output) as_direct_sound(output)->Release();
 }
 
+// A DirectSound object whose device went away answers DSERR_NODRIVER.
+int sound_output_usable(SoundOutput* output) {
+    if (!output) return 0;
+    DSCAPS caps;
+    std::memset(&caps, 0, sizeof caps);
+    caps.dwSize = sizeof caps;
+    return as_direct_sound(output)->GetCaps(&caps) == DS_OK;
+}
+
 SoundWindow* sound_active_window() { return reinterpret_cast<SoundWindow*>(GetActiveWindow()); }
 
 int sound_output_set_cooperative(SoundOutput* output, SoundWindow* window) {

@@ -1,6 +1,6 @@
 // Effects on the headless sound output: which voice a start takes, the
 // fallback to the system's player, the WAV layout and its bounds, and
-// binding again without leaking.
+// binding again without leaking and without cutting a sound that plays.
 #include "audio/sound_effect.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,8 @@ protected:
     }
     void TearDown() override {
         effect_release_voices(&effect);
+        for (SoundBuffer* voice : effect.retired_voices)
+            if (voice) sound_buffer_release(voice);
         if (effect.direct_sound) sound_output_release(effect.direct_sound);
         if (effect.library) sound_library_free(effect.library);
         delete[] effect.image;
@@ -176,6 +178,7 @@ TEST_F(Effect, BindingAndLoadingAgainReleasesWhatTheEffectHeld) {
     const int outputs = headless_sound_live_outputs();
     const int libraries = headless_sound_live_libraries();
     for (int round = 0; round < 5; ++round) {
+        headless_sound_finish_all();  // the last round's sound has ended
         load();
         effect_play(&effect, 0);
         EXPECT_EQ(headless_sound_live_buffers(), buffers + 3);
@@ -219,6 +222,56 @@ TEST_F(Effect, AnythingButAFileOfAtMostTheLargestSizeIsRefusedUnread) {
     }
 }
 
+TEST_F(Effect, ASoundPlayingWhenTheEffectIsBoundAndLoadedAgainPlaysToItsEnd) {
+    const int v = load();
+    effect_play(&effect, 0);
+    SoundOutput* output = effect.direct_sound;
+    const int buffers = headless_sound_live_buffers();
+    const int from = headless_sound_count();
+    const int next = load();  // the title starts again while voice v sounds
+    ASSERT_EQ(load_result, 1);
+    EXPECT_EQ(effect.direct_sound, output);  // bound once: the output is kept
+    EXPECT_TRUE(headless_sound_voice_playing(v));
+    EXPECT_TRUE(voices_of(HeadlessSoundStop, from).empty());
+    EXPECT_EQ(voices_of(HeadlessSoundRelease, from), (std::vector<int>{v + 1, v + 2}));
+    EXPECT_EQ(headless_sound_live_buffers(), buffers + 1);
+    // The new voices serve the next starts; once v has ended it is released.
+    const int later = headless_sound_count();
+    effect_play(&effect, 0);
+    EXPECT_EQ(voices_of(HeadlessSoundPlay, later), std::vector<int>{next});
+    headless_sound_finish_voice(v);
+    const int ended = headless_sound_count();
+    effect_play(&effect, 0);
+    EXPECT_EQ(voices_of(HeadlessSoundRelease, ended), std::vector<int>{v});
+    EXPECT_EQ(headless_sound_live_buffers(), buffers);
+}
+
+TEST_F(Effect, AnOutputWhoseDeviceWentAwayIsMadeAgainAtTheNextBinding) {
+    // No device when the effect was first bound: it plays through the
+    // system's player until a binding finds one.
+    headless_sound_fail(0, 0, 1, 0);
+    load();
+    EXPECT_EQ(effect.direct_sound, nullptr);
+    headless_sound_fail(0, 0, 0, 0);
+    const int v = load();
+    ASSERT_NE(effect.direct_sound, nullptr);
+    const int from = headless_sound_count();
+    effect_play(&effect, 0);
+    EXPECT_EQ(voices_of(HeadlessSoundPlay, from), std::vector<int>{v});
+    // The device goes away while v sounds: the next binding lets go of the
+    // old output and everything made on it, and makes them anew.
+    const int outputs = headless_sound_live_outputs();
+    const int buffers = headless_sound_live_buffers();
+    headless_sound_lose_outputs(1);
+    SoundOutput* old = effect.direct_sound;
+    effect_bind(&effect);
+    headless_sound_lose_outputs(0);
+    effect_load(&effect, "res/jump_1.wav");
+    EXPECT_NE(effect.direct_sound, old);
+    EXPECT_EQ(headless_sound_live_outputs(), outputs);
+    EXPECT_EQ(headless_sound_live_buffers(), buffers);
+}
+
 TEST(EffectCues, FourJumpsCutTheThirdVoiceAndEveryFileIsLoaded) {
     ScratchDirectory scratch;
     headless_audio_reset();
@@ -233,8 +286,15 @@ TEST(EffectCues, FourJumpsCutTheThirdVoiceAndEveryFileIsLoaded) {
     EXPECT_EQ(voices_of(HeadlessSoundPlay, from),
               (std::vector<int>{jump, jump + 1, jump + 2, jump + 2}));
     EXPECT_EQ(voices_of(HeadlessSoundStop, from), std::vector<int>{jump + 2});
-    // The title starts again: nothing is leaked by binding every time.
+    // The title starts again while the jumps sound: they play on, and
+    // nothing is leaked by binding every time.
     const int live = headless_sound_live_buffers();
+    const int again = headless_sound_count();
+    audio_setup();
+    for (int v = jump; v < jump + 3; ++v) EXPECT_TRUE(headless_sound_voice_playing(v));
+    EXPECT_TRUE(voices_of(HeadlessSoundStop, again).empty());
+    EXPECT_EQ(headless_sound_live_buffers(), live + 3);
+    headless_sound_finish_all();
     audio_setup();
     EXPECT_EQ(headless_sound_live_buffers(), live);
 }

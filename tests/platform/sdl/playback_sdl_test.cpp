@@ -1,9 +1,13 @@
 // Listening through the SDL backend: the music and an effect play into a
 // file through SDL's disk audio driver, and sox measures what came out.
 // The song is a hand-made three-track file (melody, bass, drums) played by
-// the game's own reader and sequencer on the real timer thread.
+// the game's own reader and sequencer on the real timer thread. A device
+// that cannot be opened at first (the disk driver's file in a folder that
+// does not exist yet, as a sound server not up yet) must not keep the game
+// silent once it can be.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +24,7 @@ namespace {
 
 struct Levels {
     double rms = -1, peak = -1, frequency = -1;
+    double sounding = -1;  // seconds from the first to the last sound above silence
 };
 
 // sox's statistics of the raw float stereo stream (channel 0: both mixed,
@@ -28,21 +33,30 @@ Levels measure(const std::string& raw, int channel) {
     std::string remix = channel ? " remix " + std::to_string(channel) : " remix 1,2";
     const std::string command = "sox -t f32 -r 48000 -c 2 '" + raw + "' -n" + remix + " stat 2>&1";
     Levels l;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return l;
-    char line[256];
-    while (std::fgets(line, sizeof line, p)) {
-        double v;
-        if (std::sscanf(line, "RMS amplitude: %lf", &v) == 1) l.rms = v;
-        if (std::sscanf(line, "Maximum amplitude: %lf", &v) == 1) l.peak = v;
-        if (std::sscanf(line, "Rough frequency: %lf", &v) == 1) l.frequency = v;
+    // The silence at both ends cut away, what is left is how long it sounded.
+    const std::string trimmed = "sox -t f32 -r 48000 -c 2 '" + raw + "' -n" + remix +
+                                " silence 1 0.001 0.3% reverse silence 1 0.001 0.3% stat 2>&1";
+    for (const std::string& c : {command, trimmed}) {
+        FILE* p = popen(c.c_str(), "r");
+        if (!p) return l;
+        char line[256];
+        while (std::fgets(line, sizeof line, p)) {
+            double v;
+            if (c == trimmed) {
+                if (std::sscanf(line, "Length (seconds): %lf", &v) == 1) l.sounding = v;
+                continue;
+            }
+            if (std::sscanf(line, "RMS amplitude: %lf", &v) == 1) l.rms = v;
+            if (std::sscanf(line, "Maximum amplitude: %lf", &v) == 1) l.peak = v;
+            if (std::sscanf(line, "Rough frequency: %lf", &v) == 1) l.frequency = v;
+        }
+        pclose(p);
     }
-    pclose(p);
     // QUENNARY_KEEP_AUDIO=DIR keeps the rendered streams there, to listen to.
     if (const char* keep = std::getenv("QUENNARY_KEEP_AUDIO"))
         std::system(("cp '" + raw + "' '" + keep + "'").c_str());
-    std::printf("%s: rms %.4f peak %.4f frequency %.0f\n", command.c_str(), l.rms, l.peak,
-                l.frequency);
+    std::printf("%s: rms %.4f peak %.4f frequency %.0f, sounding %.3f s\n", command.c_str(), l.rms,
+                l.peak, l.frequency, l.sounding);
     return l;
 }
 
@@ -107,6 +121,64 @@ Bytes tone() {
         put_le16(s, uint32_t(uint16_t(int16_t(v))));
     }
     return wav(1, 16, 22050, s);
+}
+
+// Two notes and done: the song loops about every half second.
+Bytes short_song() { return smf(480, {part(0, 0, {{72, 120}, {76, 120}})}); }
+
+TEST(SdlPlayback, MusicComesBackAtTheLoopWhenTheDeviceDoes) {
+    ScratchDirectory scratch;
+    const std::string later = scratch.path() + "/later";
+    const std::string raw = later + "/music.raw";
+    use_disk_driver(raw);  // its folder is not there yet: the device cannot open
+    write_bytes("res/title.MID", short_song());
+    audio_setup();
+    play_title_music();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(sdl_audio_running(), 0);
+    mkdir(later.c_str(), 0755);  // the device can be opened now
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(sdl_audio_running(), 1);  // opened again by the song's loop
+    stop_title_music();
+    sdl_audio_close();
+    const Levels l = measure(raw, 0);
+    EXPECT_GT(l.rms, 0.01);
+    EXPECT_GT(l.sounding, 0.8);  // the loops after the device came back
+}
+
+TEST(SdlPlayback, TheEffectsComeBackWhenTheTitleBindsThemAgain) {
+    ScratchDirectory scratch;
+    const std::string later = scratch.path() + "/later";
+    const std::string raw = later + "/effect.raw";
+    use_disk_driver(raw);
+    write_bytes("res/enter_2.wav", tone());
+    audio_setup();
+    play_effect(Enter);  // no device: nothing to hear, nothing to wait for
+    EXPECT_EQ(sdl_audio_running(), 0);
+    mkdir(later.c_str(), 0755);
+    audio_setup();  // the title starts again
+    EXPECT_EQ(sdl_audio_running(), 1);
+    play_effect(Enter);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    sdl_audio_close();
+    const Levels l = measure(raw, 1);
+    EXPECT_GT(l.peak, 0.15);
+    EXPECT_NEAR(l.frequency, 440, 22);
+}
+
+TEST(SdlPlayback, AnEffectPlayingWhenTheTitleBindsTheEffectsAgainPlaysToItsEnd) {
+    ScratchDirectory scratch;
+    const std::string raw = scratch.path() + "/handover.raw";
+    use_disk_driver(raw);
+    write_bytes("res/enter_2.wav", tone());
+    audio_setup();
+    play_effect(Enter);  // decide pressed as the result screen hands over
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    audio_setup();  // the title binds and loads every effect again
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    sdl_audio_close();
+    const Levels l = measure(raw, 0);
+    EXPECT_NEAR(l.sounding, 0.4, 0.02);  // the whole 0.4 s tone
 }
 
 TEST(SdlPlayback, AnEffectSoundsAtItsPitchAndPansAway) {
