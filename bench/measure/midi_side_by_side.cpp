@@ -1,6 +1,6 @@
 // Where the notes of a song land in the rendered stream, against the song's
 // ideal tempo map, side by side for two players on the same synthesizer
-// settings (48 kHz, gain 0.6, the same General MIDI SoundFont):
+// settings (gain 0.6, the same General MIDI SoundFont, heard at 48 kHz):
 //   ours:  the game's sequencer on its 1 ms timer thread, through the SDL
 //          backend's mixer, rendered buffer by buffer at the device's pace
 //          by a card of our own (card.h) in place of the device;
@@ -8,9 +8,12 @@
 // A note's place is the stream frame at which the synthesizer starts it:
 // for ours the frames the synthesizer had written when the mixer handed it
 // the note-on (the backend's calls into the synthesizer are wrapped at link
-// time to count them), for FluidSynth's player the frame at which its
-// playback callback passed the note on. The ideal place is the note's tick
-// through the file's tempo map, from the moment the song was started.
+// time to count them; it runs at twice the stream's rate), for FluidSynth's
+// player the frame at which its playback callback passed the note on. The
+// ideal place is the note's tick through the file's tempo map, from the
+// moment the song was started. (Where the synthesizer then lets the note
+// sound, on its own 64-frame blocks, and what a sound server makes of it,
+// bench_measure_music_server measures from outside.)
 // The constant delay (the median of landed minus ideal: for ours the
 // device buffer and the mixer's margin) is given, then taken away; what is
 // left, the error a listener hears as uneven timing, is given in rendered
@@ -176,7 +179,8 @@ std::vector<long> play_ours(const char* name, double seconds) {
     sequencer_unload(&player);
     card.join();
     std::vector<long> landed(ours_frames, ours_frames + std::min(ours_count.load(), most_notes));
-    for (long& f : landed) f -= long(lead * sdl_audio_rate);
+    // The synthesizer counts its frames at its own rate.
+    for (long& f : landed) f = f * sdl_audio_rate / sdl_synth_rate - long(lead * sdl_audio_rate);
     return landed;
 }
 

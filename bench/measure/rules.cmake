@@ -55,3 +55,8 @@ add_executable(bench_measure_memory ${QUENNARY_MEASURE_DIR}/memory_bench.cpp)
 target_include_directories(bench_measure_memory PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(bench_measure_memory PRIVATE QUENNARY_GAME_DIR="${QUENNARY_GAME_DIR}"
   QUENNARY_SOLUTIONS_DIR="${CMAKE_SOURCE_DIR}/tests/solutions")
+# Through a sound server of its own, by hand (needs pulseaudio, parec and
+# fluidsynth): bench_measure_music_server [--seconds S] [--game DIR]
+add_executable(bench_measure_music_server ${QUENNARY_MEASURE_DIR}/music_server.cpp)
+target_link_libraries(bench_measure_music_server PRIVATE quennary_core quennary_headless quennary_core)
+target_compile_definitions(bench_measure_music_server PRIVATE QUENNARY_GAME_DIR="${QUENNARY_GAME_DIR}")

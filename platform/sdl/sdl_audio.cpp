@@ -24,17 +24,20 @@ namespace {
 
 // What the latency covers beyond one buffer, in seconds: a tick's moment
 // lies up to one timer period (1 ms) before the timer event that sends
-// it, and the timer thread may wake late, well under a millisecond at a
-// real-time priority, some milliseconds on a busy machine without one.
-constexpr double latency_margin = 0.020;
+// it, and the timer thread may wake late: well under a millisecond at a
+// real-time priority, 16 ms at the 99th percentile on a busy machine
+// without one. Music has nothing to keep pace with but itself, so the
+// margin is generous.
+constexpr double latency_margin = 0.030;
 
 // A callback later than the model by more than this (seconds) may mean
 // the stream lost time for good...
 constexpr double clock_resync = 0.005;
 // ...and it did when this many callbacks in a row are that late at one
 // steady pace (within clock_steady of each other). A callback held up
-// once is followed by quicker ones catching up: not a steady pace.
-constexpr int clock_resync_callbacks = 8;
+// once is followed by quicker ones catching up, each a buffer less late:
+// not a steady pace.
+constexpr int clock_resync_callbacks = 4;
 constexpr double clock_steady = 0.001;
 // Callbacks over which the model looks for a device clock slower than the
 // timer clock, and the most it moves for one such window (seconds): 0.05

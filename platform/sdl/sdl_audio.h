@@ -5,6 +5,9 @@
 
 // The stream: 48000 frames a second, two float channels (left, right).
 constexpr int sdl_audio_rate = 48000;
+// The synthesizer renders at twice the stream's rate: it starts notes only
+// where its 64-frame blocks begin, and at 96 kHz those are 0.67 ms apart.
+constexpr int sdl_synth_rate = 2 * sdl_audio_rate;
 // Frames per device buffer: 512 frames are 10.7 ms, short enough that an
 // effect starts within a frame of the game (16.7 ms) of its cue.
 constexpr int sdl_audio_buffer_frames = 512;

@@ -18,6 +18,7 @@
 
 #include "platform/midi_out.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_realtime.h"
 #include "platform/sdl/sdl_soundfont.h"
 #include "platform/timer.h"
 
@@ -29,8 +30,9 @@ namespace {
 
 // The synthesizer's output gain: the instruments sit well below full scale.
 constexpr double synth_gain = 0.6;
-constexpr int synth_oversampling = 2;
-constexpr int synth_rate = sdl_audio_rate * synth_oversampling;
+constexpr int synth_rate = sdl_synth_rate;
+constexpr int synth_oversampling = synth_rate / sdl_audio_rate;
+static_assert(synth_rate == synth_oversampling * sdl_audio_rate, "a whole step down");
 
 // A message that could not be played at its moment (the sender was held up
 // longer than the latency covers) goes where the stream is, and the ones
@@ -64,7 +66,7 @@ enum { queue_capacity = 4096 };
 
 // Held to push, to let go of a device's messages, and by the render while
 // it takes and applies one message (never while it renders sound).
-std::mutex queue_lock;
+SdlSharedLock queue_lock;
 QueuedMessage queue[queue_capacity];
 int queue_head = 0, queue_size = 0;
 
@@ -119,7 +121,7 @@ void make_halfband() {
 void push(const MidiOutDevice* device, uint8_t kind, uint32_t message, uint64_t due_us,
           const unsigned char* sysex = nullptr, uint32_t n = 0) {
     const uint64_t due = due_us == midi_out_now ? timer_clock_us() : due_us;
-    std::lock_guard<std::mutex> hold(queue_lock);
+    std::lock_guard<SdlSharedLock> hold(queue_lock);
     if (queue_size == queue_capacity) return;  // a flood beyond any song: dropped
     QueuedMessage& q = queue[(queue_head + queue_size) % queue_capacity];
     q.due_us = due;
@@ -134,7 +136,7 @@ void push(const MidiOutDevice* device, uint8_t kind, uint32_t message, uint64_t 
 // A reset lets go of the long messages of `device` not played yet: their
 // bytes may be freed as soon as it returns.
 void let_go_of_long_messages(const MidiOutDevice* device) {
-    std::lock_guard<std::mutex> hold(queue_lock);
+    std::lock_guard<SdlSharedLock> hold(queue_lock);
     for (int i = 0; i < queue_size; ++i) {
         QueuedMessage& q = queue[(queue_head + i) % queue_capacity];
         if (q.device == device && q.kind == QueuedSysex) {
@@ -257,7 +259,7 @@ void render_chunk(fluid_synth_t* s, float* out, int frames, double first_frame_t
     for (;;) {
         QueuedMessage head;
         {
-            std::lock_guard<std::mutex> hold(queue_lock);
+            std::lock_guard<SdlSharedLock> hold(queue_lock);
             if (!queue_size) break;
             head = queue[queue_head];
         }
@@ -271,7 +273,7 @@ void render_chunk(fluid_synth_t* s, float* out, int frames, double first_frame_t
         render_synth(s, done, frame);
         done = frame;
         {
-            std::lock_guard<std::mutex> hold(queue_lock);
+            std::lock_guard<SdlSharedLock> hold(queue_lock);
             apply(s, queue[queue_head]);
             queue_head = (queue_head + 1) % queue_capacity;
             queue_size -= 1;
@@ -304,7 +306,7 @@ int midi_out_open(MidiOutDevice** device) {
     *device = nullptr;
     if (!make_synth() || !sdl_audio_open()) return 0;
     {
-        std::lock_guard<std::mutex> hold(queue_lock);
+        std::lock_guard<SdlSharedLock> hold(queue_lock);
         for (MidiOutDevice& d : devices) {
             if (d.open) continue;
             d.open = 1;
@@ -340,6 +342,6 @@ void midi_out_close(MidiOutDevice* device) {
     if (!device) return;
     let_go_of_long_messages(device);
     push(device, QueuedSoundsOff, 0, midi_out_now);
-    std::lock_guard<std::mutex> hold(queue_lock);
+    std::lock_guard<SdlSharedLock> hold(queue_lock);
     device->open = 0;
 }

@@ -42,3 +42,15 @@ int sdl_realtime_thread() {
     const Sint64 thread = Sint64(syscall(SYS_gettid));
     return SDL_LinuxSetThreadPriorityAndPolicy(thread, SDL_THREAD_PRIORITY_LOW, SCHED_RR) == 0;
 }
+
+SdlSharedLock::SdlSharedLock() {
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
+    pthread_mutex_init(&mutex_, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
+void SdlSharedLock::lock() { pthread_mutex_lock(&mutex_); }
+
+void SdlSharedLock::unlock() { pthread_mutex_unlock(&mutex_); }

@@ -10,6 +10,7 @@
 
 #include "platform/resources.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_realtime.h"
 #include "platform/sound_out.h"
 
 struct SoundLibrary {
@@ -39,7 +40,7 @@ namespace {
 constexpr uint16_t wave_format_pcm = 1;
 enum { voice_capacity = 256 };
 
-std::mutex voice_lock;  // the voices' states, against the mixer
+SdlSharedLock voice_lock;  // the voices' states, against the mixer
 SoundBuffer* voices[voice_capacity];
 // The system player of the fallback path: one WAV image at a time.
 SoundBuffer player;
@@ -108,7 +109,7 @@ void set_gains(SoundBuffer* b, int pan) {
 }  // namespace
 
 void sdl_sound_mix(float* out, int frames) {
-    std::lock_guard<std::mutex> hold(voice_lock);
+    std::lock_guard<SdlSharedLock> hold(voice_lock);
     for (SoundBuffer* b : voices)
         if (b && b->playing) mix_voice(b, out, frames);
     if (player.playing) mix_voice(&player, out, frames);
@@ -145,7 +146,7 @@ SoundBuffer* sound_buffer_create(SoundOutput* output, const unsigned char* forma
     }
     b->bytes = bytes;
     b->frames = bytes / b->block;
-    std::lock_guard<std::mutex> hold(voice_lock);
+    std::lock_guard<SdlSharedLock> hold(voice_lock);
     for (SoundBuffer*& slot : voices) {
         if (slot) continue;
         slot = b;
@@ -168,27 +169,27 @@ int sound_buffer_lock(SoundBuffer* buffer, uint32_t bytes, void** part, uint32_t
 void sound_buffer_unlock(SoundBuffer*, void*, uint32_t) {}
 
 uint32_t sound_buffer_status(SoundBuffer* buffer) {
-    std::lock_guard<std::mutex> hold(voice_lock);
+    std::lock_guard<SdlSharedLock> hold(voice_lock);
     return buffer && buffer->playing ? SoundPlaying : 0;
 }
 
 void sound_buffer_stop(SoundBuffer* buffer) {
-    std::lock_guard<std::mutex> hold(voice_lock);
+    std::lock_guard<SdlSharedLock> hold(voice_lock);
     if (buffer) buffer->playing = 0;
 }
 
 void sound_buffer_set_pan(SoundBuffer* buffer, int pan) {
-    std::lock_guard<std::mutex> hold(voice_lock);
+    std::lock_guard<SdlSharedLock> hold(voice_lock);
     if (buffer) set_gains(buffer, pan);
 }
 
 void sound_buffer_set_position(SoundBuffer* buffer, uint32_t byte_offset) {
-    std::lock_guard<std::mutex> hold(voice_lock);
+    std::lock_guard<SdlSharedLock> hold(voice_lock);
     if (buffer) buffer->position = double(byte_offset / buffer->block);
 }
 
 int sound_buffer_play(SoundBuffer* buffer) {
-    std::lock_guard<std::mutex> hold(voice_lock);
+    std::lock_guard<SdlSharedLock> hold(voice_lock);
     if (!buffer || buffer->frames == 0) return 0;
     buffer->playing = 1;
     return 1;
@@ -197,7 +198,7 @@ int sound_buffer_play(SoundBuffer* buffer) {
 void sound_buffer_release(SoundBuffer* buffer) {
     if (!buffer) return;
     {
-        std::lock_guard<std::mutex> hold(voice_lock);
+        std::lock_guard<SdlSharedLock> hold(voice_lock);
         for (SoundBuffer*& slot : voices)
             if (slot == buffer) slot = nullptr;
     }
@@ -209,7 +210,7 @@ void sound_buffer_release(SoundBuffer* buffer) {
 // (inside `size` bytes) and plays the samples in place.
 int sound_play_memory(const unsigned char* image, uint32_t size) {
     {
-        std::lock_guard<std::mutex> hold(voice_lock);
+        std::lock_guard<SdlSharedLock> hold(voice_lock);
         player.playing = 0;
     }
     if (!image) return 1;
@@ -236,7 +237,7 @@ int sound_play_memory(const unsigned char* image, uint32_t size) {
         at = body + length + (length & 1);
     }
     if (!have_format || !data) return 0;
-    std::lock_guard<std::mutex> hold(voice_lock);
+    std::lock_guard<SdlSharedLock> hold(voice_lock);
     player = b;
     player.data = const_cast<unsigned char*>(data);
     player.bytes = data_bytes;

@@ -45,15 +45,15 @@ thread_local int delivering = 0;
 thread_local Clock::time_point delivering_due;
 
 struct TimerService {
-    std::mutex lock;
-    std::condition_variable changed;
+    SdlSharedLock lock;  // taken by the main thread to set and kill timers
+    std::condition_variable_any changed;
     PeriodicTimer timers[timer_capacity] = {};
     unsigned next_id = 1;
     std::thread thread;
 
     void run() {
         sdl_realtime_thread();
-        std::unique_lock<std::mutex> hold(lock);
+        std::unique_lock<SdlSharedLock> hold(lock);
         for (;;) {
             PeriodicTimer* due = nullptr;
             for (PeriodicTimer& t : timers)
@@ -120,7 +120,7 @@ unsigned timer_set_event(unsigned delay_ms, unsigned, TimerCallback callback, vo
     if (!callback || delay_ms == 0) return 0;
     const Clock::time_point start = delivering ? delivering_due : Clock::now();
     TimerService& s = service();
-    std::lock_guard<std::mutex> hold(s.lock);
+    std::lock_guard<SdlSharedLock> hold(s.lock);
     for (PeriodicTimer& t : s.timers) {
         if (t.id != 0) continue;
         t.id = s.next_id++;
@@ -138,7 +138,7 @@ unsigned timer_set_event(unsigned delay_ms, unsigned, TimerCallback callback, vo
 void timer_kill_event(unsigned timer_id) {
     if (timer_id == 0) return;
     TimerService& s = service();
-    std::lock_guard<std::mutex> hold(s.lock);
+    std::lock_guard<SdlSharedLock> hold(s.lock);
     for (PeriodicTimer& t : s.timers)
         if (t.id == timer_id) t.id = 0;
     s.changed.notify_one();

@@ -263,13 +263,18 @@ TEST_F(Effect, AnOutputWhoseDeviceWentAwayIsMadeAgainAtTheNextBinding) {
     const int outputs = headless_sound_live_outputs();
     const int buffers = headless_sound_live_buffers();
     headless_sound_lose_outputs(1);
-    SoundOutput* old = effect.direct_sound;
+    const int lost = headless_sound_count();
     effect_bind(&effect);
     headless_sound_lose_outputs(0);
-    effect_load(&effect, "res/jump_1.wav");
-    EXPECT_NE(effect.direct_sound, old);
-    EXPECT_EQ(headless_sound_live_outputs(), outputs);
+    EXPECT_EQ(voices_of(HeadlessSoundRelease, lost), (std::vector<int>{v, v + 1, v + 2}));
+    const int next = headless_sound_voices_made() + 1;
+    ASSERT_EQ(effect_load(&effect, "res/jump_1.wav"), 1);
+    ASSERT_NE(effect.direct_sound, nullptr);
+    EXPECT_EQ(headless_sound_live_outputs(), outputs);  // the old one released
     EXPECT_EQ(headless_sound_live_buffers(), buffers);
+    const int from_new = headless_sound_count();
+    effect_play(&effect, 0);
+    EXPECT_EQ(voices_of(HeadlessSoundPlay, from_new), std::vector<int>{next});
 }
 
 TEST(EffectCues, FourJumpsCutTheThirdVoiceAndEveryFileIsLoaded) {

@@ -63,8 +63,7 @@ int __wrap_fluid_synth_sysex(fluid_synth_t* synth, const char* data, int len, ch
 
 namespace {
 
-// The synthesizer runs at twice the stream's rate.
-constexpr double synth_rate = 2.0 * sdl_audio_rate;
+constexpr double synth_rate = sdl_synth_rate;
 constexpr double period = double(sdl_audio_buffer_frames) / sdl_audio_rate;
 
 uint32_t note_on(int key) { return 0x640099u | uint32_t(key) << 8; }  // drums, velocity 100
@@ -139,7 +138,8 @@ TEST_F(SdlMidi, NotesBeginAtTheirMomentsHoweverLateTheCallbacksAndTheSenderRun) 
 TEST_F(SdlMidi, ABacklogBeyondTheLatencyIsSpreadOutThenPlaysOnTime) {
     for (int k = 0; k < 20; ++k) render_buffer(0);
     const double now = t0 + buffers * period;
-    const long stream_at = 2L * buffers * sdl_audio_buffer_frames;  // in synthesizer frames
+    const long stream_at =
+        long(buffers) * sdl_audio_buffer_frames * sdl_synth_rate / sdl_audio_rate;
     // Thirty notes 10 ms apart that fell due 400 ms ago and more (the
     // sender was held up), then five that are on time.
     for (int i = 0; i < 30; ++i)
