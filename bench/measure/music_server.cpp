@@ -18,13 +18,17 @@
 // p50, p99 and max in samples at 48 kHz (independent of the processor).
 //
 //   bench_measure_music_server [--seconds S] [--game DIR] [--runs idle,loaded] [MIDI file ...]
+//   bench_measure_music_server --analyze WORK_FOLDER [--seconds S]
 //
 // Without files: the game's three songs and one outside multi-track file
 // (Debian's openttd-openmsx music set). --game names the folder holding
-// game_windowed and its data (default: this build's). Needs pulseaudio,
+// game_windowed and its data (default: this build's). Every probe and
+// recording stays in the work folder the benchmark names; --analyze reads
+// them again without playing. Needs pulseaudio,
 // pulseaudio-utils (parec) and fluidsynth; the server runs as this user
 // with its own runtime folder, so it meets no other sound server.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/data_source.h"
 #include "audio/midi_file.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +75,7 @@ Process start(const std::vector<std::string>& argv, const std::vector<std::strin
     std::fflush(stdout);  // or the child prints what this one has not yet
     p.pid = fork();
     if (p.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // none outlives the benchmark
         for (const std::string& e : env) putenv(strdup(e.c_str()));
         if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
         if (!out.empty() && !freopen(out.c_str(), "w", stdout)) _exit(127);
@@ -104,6 +110,7 @@ Process busy_loop() {
     std::fflush(stdout);
     p.pid = fork();
     if (p.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         volatile unsigned long x = 0;
         for (;;) x = x + 1;
     }
@@ -111,6 +118,21 @@ Process busy_loop() {
 }
 
 // ------------------------------------------------------------------ probe
+
+// A whole file through the game's data source (the title song is packed).
+std::vector<unsigned char> read_song(const std::string& name) {
+    DataSource source = {};
+    data_source_set_type(&source, nullptr);
+    std::vector<unsigned char> bytes;
+    if (data_source_open(&source, name.c_str())) {
+        bytes.resize(data_source_size(&source));
+        if (bytes.empty() || !data_source_read(&source, bytes.data(), uint32_t(bytes.size())))
+            bytes.clear();
+    }
+    data_source_close(&source);
+    data_source_set_type(&source, nullptr);
+    return bytes;
+}
 
 struct Probe {
     std::vector<unsigned char> file;
@@ -223,16 +245,41 @@ std::vector<long> onsets(const std::vector<float>& x) {
     return found;
 }
 
-// Pairs the onsets with the ideal moments of the first `seconds`: the first
-// onset stands for the first stroke, each later stroke takes the onset
+// How many strokes have an onset within 10 ms of their ideal place moved
+// by `offset` samples.
+size_t agreeing(const std::vector<long>& found, const std::vector<double>& ideal, double offset) {
+    size_t n = 0, k = 0;
+    for (double t : ideal) {
+        const double want = t * rate + offset;
+        while (k < found.size() && double(found[k]) < want - 0.010 * rate) k += 1;
+        if (k < found.size() && double(found[k]) <= want + 0.010 * rate) n += 1;
+    }
+    return n;
+}
+
+// Pairs the onsets with the ideal moments of the first `seconds`. The
+// recording's start is found first: the offset (an early onset against an
+// early stroke) with which most strokes find an onset, so a stray sound
+// before the song does not mislead. Then each stroke takes the onset
 // nearest the place the stroke before it suggests (within 35 ms, less than
-// half the least distance between strokes). Every error is then measured
+// half the least distance between strokes). Every error is measured
 // against the median of them all, so a stretch of the song heard late
 // counts as late however it was found.
 Errors compare(const std::vector<long>& found, const std::vector<double>& ideal, double seconds) {
     Errors r;
     if (found.empty() || ideal.empty()) return r;
-    double offset = double(found[0]) - ideal[0] * rate;
+    double offset = 0;
+    size_t best_agreeing = 0;
+    for (size_t j = 0; j < found.size() && j < 20; ++j) {
+        for (size_t i = 0; i < ideal.size() && i < 20; ++i) {
+            const double candidate = double(found[j]) - ideal[i] * rate;
+            const size_t n = agreeing(found, ideal, candidate);
+            if (n > best_agreeing) {
+                best_agreeing = n;
+                offset = candidate;
+            }
+        }
+    }
     std::vector<double> error;
     size_t next = 0;
     for (double t : ideal) {
@@ -353,9 +400,36 @@ void print(const char* who, const Errors& e) {
 
 }  // namespace
 
+// The recordings of an earlier run, compared again.
+int analyze(const std::string& folder, double seconds) {
+    std::vector<std::string> probes;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 10 && name.compare(name.size() - 10, 10, "-probe.mid") == 0)
+            probes.push_back(name.substr(0, name.size() - 10));
+    }
+    std::sort(probes.begin(), probes.end());
+    for (const std::string& stem : probes) {
+        const std::string probe_file = folder + "/" + stem + "-probe.mid";
+        // The probe's strokes are its only notes, all far enough apart.
+        const Probe probe = make_probe(read_song(probe_file));
+        const double window = std::min(seconds, probe.length);
+        std::printf("%s (%.1f s):\n", stem.c_str(), window);
+        for (const char* run : {"idle", "loaded"}) {
+            for (const char* who : {"ours", "fluidsynth"}) {
+                const std::string raw = folder + "/" + stem + "-" + who + "-" + run + ".raw";
+                if (access(raw.c_str(), R_OK) != 0) continue;
+                print((std::string(who) + ", " + run).c_str(),
+                      compare(onsets(read_mono(raw)), probe.ideal, window));
+            }
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     double seconds = 30;
-    std::string runs = "idle,loaded";
+    std::string runs = "idle,loaded", again;
     Bench b;
     b.game_dir = QUENNARY_GAME_DIR;
     std::vector<std::string> songs;
@@ -367,9 +441,12 @@ int main(int argc, char** argv) {
             b.game_dir = fs::absolute(argv[++i]).string();
         else if (a == "--runs" && i + 1 < argc)
             runs = argv[++i];
+        else if (a == "--analyze" && i + 1 < argc)
+            again = argv[++i];
         else
             songs.push_back(a);
     }
+    if (!again.empty()) return analyze(again, seconds);
     if (songs.empty()) {
         for (const char* s : {"res/title.MID", "res/game.MID", "res/result.mid"})
             songs.push_back(std::string(QUENNARY_GAME_DIR) + "/" + s);
@@ -394,22 +471,17 @@ int main(int argc, char** argv) {
         rate, seconds, b.soundfont.c_str(), work);
     int failed = 0;
     for (const std::string& song : songs) {
-        std::vector<unsigned char> bytes;
-        if (FILE* f = std::fopen(song.c_str(), "rb")) {
-            unsigned char buffer[65536];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-                bytes.insert(bytes.end(), buffer, buffer + n);
-            std::fclose(f);
-        }
-        const Probe probe = make_probe(bytes);
+        const Probe probe = make_probe(read_song(song));
         if (probe.ideal.empty()) {
             std::printf("%s: not found or no notes\n", song.c_str());
             failed = 1;
             continue;
         }
         const double window = std::min(seconds, probe.length);
-        const std::string probe_file = b.work + "/probe.mid";
+        // Every song's probe and recordings stay in the work folder, named
+        // after the song, to listen to.
+        const std::string stem = fs::path(song).stem().string();
+        const std::string probe_file = b.work + "/" + stem + "-probe.mid";
         if (FILE* f = std::fopen(probe_file.c_str(), "wb")) {
             std::fwrite(probe.file.data(), 1, probe.file.size(), f);
             std::fclose(f);
@@ -426,13 +498,13 @@ int main(int argc, char** argv) {
                 record(b, {b.game_dir + "/game_windowed"},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=pulseaudio",
                         "XDG_RUNTIME_DIR=" + b.work},
-                       game, window, "ours-" + run);
+                       game, window, stem + "-ours-" + run);
             const std::vector<long> fluid =
                 record(b,
                        {"fluidsynth", "-q", "-n", "-i", "-a", "pulseaudio", "-o",
                         "audio.pulseaudio.server=" + b.server, "-r", std::to_string(rate), "-g",
                         "0.6", b.soundfont, probe_file},
-                       {}, b.work, window, "fluid-" + run);
+                       {}, b.work, window, stem + "-fluidsynth-" + run);
             for (Process& p : load) stop(p, SIGKILL);
             print(("ours, " + run).c_str(), compare(ours, probe.ideal, window));
             print(("fluidsynth, " + run).c_str(), compare(fluid, probe.ideal, window));
