@@ -1,10 +1,12 @@
-// Where sent MIDI notes land in the rendered stream. One thread plays the
-// sound card: it renders a buffer of the SDL backend's stream at every
-// buffer period, on absolute deadlines. Another sends a note-on (claves on
-// the drum channel) about every 100 ms at uneven moments and notes the
-// time it sent it. Afterwards the onset of each note is found in the
-// samples; once the constant latency (the median) is taken away, what is
-// left is the timing error a listener hears. Goal: at most 2 ms at p99.
+// Where MIDI notes land in the rendered stream against the moment they
+// were due. One thread plays the sound card: it renders a buffer of the
+// SDL backend's stream at every buffer period, on absolute deadlines.
+// Another sends a note-on (claves on the drum channel) about every 100 ms,
+// each due at an uneven moment and sent when that moment has come, as the
+// music's timer thread does, however late it woke. Afterwards the onset of
+// each note is found in the samples; once the constant latency (the
+// median) is taken away, what is left is the timing error a listener
+// hears. Goal: at most 0.5 ms at p99.
 //   bench_audio_midi_timing [notes]
 #include <algorithm>
 #include <chrono>
@@ -16,6 +18,7 @@
 
 #include "platform/midi_out.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_realtime.h"
 
 namespace {
 
@@ -51,20 +54,23 @@ int main(int argc, char** argv) {
     const double t0 = sdl_audio_clock() + 0.05;
 
     std::thread card([&] {
+        sdl_realtime_thread();  // as the device's own render thread asks
         for (int k = 0; k < buffers; ++k) {
             sleep_until(t0 + k * period);
             sdl_audio_render(&stream[size_t(k) * sdl_audio_buffer_frames * 2],
                              sdl_audio_buffer_frames, sdl_audio_clock());
         }
     });
-    std::vector<double> sent(static_cast<size_t>(notes));
+    sdl_realtime_thread();  // the sender stands for the music's timer thread
+    std::vector<double> sent(static_cast<size_t>(notes));  // the moments they were due
     uint32_t x = 2024;
     for (int i = 0; i < notes; ++i) {
         x = x * 1103515245 + 12345;
         const double uneven = double(x >> 16 & 0x3FF) / 1024 * 0.007;  // 0..7 ms
-        sleep_until(t0 + lead_in + i * note_spacing + uneven);
-        sent[size_t(i)] = sdl_audio_clock();
-        midi_out_short(device, claves);
+        const uint64_t due_us = uint64_t((t0 + lead_in + i * note_spacing + uneven) * 1e6);
+        sent[size_t(i)] = double(due_us) * 1e-6;
+        sleep_until(sent[size_t(i)]);
+        midi_out_short(device, claves, due_us);
     }
     card.join();
     midi_out_close(device);
@@ -107,6 +113,6 @@ int main(int argc, char** argv) {
     std::printf("deviation from the median: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", p50 * 1000,
                 p99 * 1000, deviation.back() * 1000);
     std::printf("spread (latest - earliest) %.2f ms\n", (sorted.back() - sorted.front()) * 1000);
-    std::printf("p99 goal 2 ms: %s\n", p99 <= 0.002 ? "met" : "MISSED");
-    return p99 <= 0.002 ? 0 : 1;
+    std::printf("p99 goal 0.5 ms: %s\n", p99 <= 0.0005 ? "met" : "MISSED");
+    return p99 <= 0.0005 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 # Audio benchmarks, run by hand:
-#   bench_audio_midi_timing [notes]  where sent MIDI notes land in the
-#       rendered stream: prints the spread of their onsets once the constant
-#       latency is taken away (goal: at most 2 ms at p99)
+#   bench_audio_midi_timing [notes]  where MIDI notes land in the rendered
+#       stream against the moments they were due: prints the spread of their
+#       onsets once the constant latency is taken away (goal: at most 0.5 ms
+#       at p99)
 #   bench_audio_lzss                 the container decoder's speed in MB/s
 #   bench_audio_midi_parse           the MIDI reader on files of 16,000 and
 #       65,535 one-part tracks, made in memory (goal: each under 50 ms)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_realtime.h"
 
 struct Card {
     // Seconds of stream to render from `start` (sdl_audio_clock seconds).
@@ -20,6 +21,7 @@ struct Card {
           rendered_at(size_t(buffers)) {}
     void run() {
         thread = std::thread([this] {
+            sdl_realtime_thread();  // as the device's own render thread asks
             for (int k = 0; k < buffers; ++k) {
                 sleep_until(buffer_time(k));
                 rendered_at[size_t(k)] = sdl_audio_clock();
