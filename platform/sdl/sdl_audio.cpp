@@ -46,8 +46,13 @@ constexpr double clock_steady = 0.001;
 constexpr int clock_window_callbacks = 32;
 constexpr double clock_drift_step = 0.00005;
 
+// A try that failed is not repeated within this many seconds: the title
+// binds its twelve effects at once, and one try serves them all.
+constexpr double retry_after = 0.25;
+
 std::mutex device_lock;  // opening and closing
 SDL_AudioDeviceID device = 0;
+double failed_at = -1;  // sdl_audio_clock seconds of the last failed try
 
 // Stream clock model; touched by the render only (and by a restart while
 // no render runs).
@@ -146,6 +151,9 @@ int sdl_audio_open() {
         if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_STOPPED) return 1;
         close_locked();  // the system took it away: open it afresh
     }
+    const double now = sdl_audio_clock();
+    if (failed_at >= 0 && now - failed_at < retry_after) return 0;
+    failed_at = now;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want = {};
     SDL_AudioSpec have = {};
@@ -161,6 +169,7 @@ int sdl_audio_open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
+    failed_at = -1;
     sdl_audio_restart_clock();
     SDL_PauseAudioDevice(device, 0);
     return 1;
@@ -174,4 +183,5 @@ int sdl_audio_running() {
 void sdl_audio_close() {
     std::lock_guard<std::mutex> hold(device_lock);
     close_locked();
+    failed_at = -1;
 }

@@ -14,8 +14,9 @@ constexpr int sdl_audio_buffer_frames = 512;
 
 // Opens the device, or opens it again when the system took it away (the
 // sound server went, the card was unplugged). Every call tries again while
-// there is none: the music does at each start and each loop, the effects
-// at each title start. 1 while it runs.
+// there is none (calls within a quarter second of a failed try share it):
+// the music does at each start and each loop, the effects at each title
+// start. 1 while it runs.
 int sdl_audio_open();
 // 1 while the device is open and the system still plays it.
 int sdl_audio_running();

@@ -156,7 +156,9 @@ TEST(SdlPlayback, TheEffectsComeBackWhenTheTitleBindsThemAgain) {
     play_effect(Enter);  // no device: nothing to hear, nothing to wait for
     EXPECT_EQ(sdl_audio_running(), 0);
     mkdir(later.c_str(), 0755);
-    audio_setup();  // the title starts again
+    // The title starts again, later than a failed try is shared.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    audio_setup();
     EXPECT_EQ(sdl_audio_running(), 1);
     play_effect(Enter);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
