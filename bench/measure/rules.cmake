@@ -11,6 +11,10 @@
 #                             sequencer through the mixer and FluidSynth's
 #                             own player, for the three songs and an outside
 #                             MIDI file
+#   bench_measure_music_server  note onsets heard through a PulseAudio server
+#                             of its own (null sink, recorded from its monitor),
+#                             the game and FluidSynth's player, idle and with
+#                             both processors kept busy
 #   bench_measure_effect      play_effect to the first sounding sample
 #   bench_measure_lzss        the container decoder against a plain reference
 find_package(benchmark QUIET)
@@ -55,8 +59,8 @@ add_executable(bench_measure_memory ${QUENNARY_MEASURE_DIR}/memory_bench.cpp)
 target_include_directories(bench_measure_memory PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(bench_measure_memory PRIVATE QUENNARY_GAME_DIR="${QUENNARY_GAME_DIR}"
   QUENNARY_SOLUTIONS_DIR="${CMAKE_SOURCE_DIR}/tests/solutions")
-# Through a sound server of its own, by hand (needs pulseaudio, parec and
-# fluidsynth): bench_measure_music_server [--seconds S] [--game DIR]
+# Needs pulseaudio, parec (pulseaudio-utils) and fluidsynth at run time.
 add_executable(bench_measure_music_server ${QUENNARY_MEASURE_DIR}/music_server.cpp)
 target_link_libraries(bench_measure_music_server PRIVATE quennary_core quennary_headless quennary_core)
 target_compile_definitions(bench_measure_music_server PRIVATE QUENNARY_GAME_DIR="${QUENNARY_GAME_DIR}")
+add_dependencies(bench_measure_music_server game_windowed)
