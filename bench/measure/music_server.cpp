@@ -347,14 +347,19 @@ int start_server(Bench& b) {
     return 0;
 }
 
-// A data folder beside the game whose title song is the probe.
+// A copy of the game with its data, whose title song is the probe. The
+// program itself is copied: the game finds its data beside the program it
+// runs as (a link would lead it back to the build's own).
 std::string game_folder(const Bench& b, const std::vector<unsigned char>& probe) {
     const std::string dir = b.work + "/game";
     fs::remove_all(dir);
     fs::create_directories(dir + "/res");
     for (const auto& entry : fs::directory_iterator(b.game_dir)) {
         const std::string name = entry.path().filename().string();
-        if (name != "res") fs::create_symlink(entry.path(), dir + "/" + name);
+        if (name == "game_windowed")
+            fs::copy_file(entry.path(), dir + "/" + name);
+        else if (name != "res")
+            fs::create_symlink(entry.path(), dir + "/" + name);
     }
     for (const auto& entry : fs::directory_iterator(b.game_dir + "/res")) {
         const std::string name = entry.path().filename().string();
@@ -495,7 +500,7 @@ int main(int argc, char** argv) {
             std::vector<Process> load;
             if (run == "loaded") load = {busy_loop(), busy_loop()};
             const std::vector<long> ours =
-                record(b, {b.game_dir + "/game_windowed"},
+                record(b, {game + "/game_windowed"},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=pulseaudio",
                         "XDG_RUNTIME_DIR=" + b.work},
                        game, window, stem + "-ours-" + run);
