@@ -18,13 +18,14 @@
 // p50, p99 and max in samples at 48 kHz (independent of the processor).
 //
 //   bench_measure_music_server [--seconds S] [--game DIR] [--runs idle,loaded] [MIDI file ...]
-//   bench_measure_music_server --analyze WORK_FOLDER [--seconds S]
+//   bench_measure_music_server --analyze WORK_FOLDER [--seconds S] [--strokes]
 //
 // Without files: the game's three songs and one outside multi-track file
 // (Debian's openttd-openmsx music set). --game names the folder holding
 // game_windowed and its data (default: this build's). Every probe and
 // recording stays in the work folder the benchmark names; --analyze reads
-// them again without playing. Needs pulseaudio,
+// them again without playing (--strokes: with every stroke's error, before
+// the median is taken away). Needs pulseaudio,
 // pulseaudio-utils (parec) and fluidsynth; the server runs as this user
 // with its own runtime folder, so it meets no other sound server.
 #include <signal.h>
@@ -216,6 +217,9 @@ Probe make_probe(const std::vector<unsigned char>& song) {
 
 // ------------------------------------------------------------------ analysis
 
+// --strokes: every stroke's moment and error printed as it is compared.
+int print_strokes = 0;
+
 struct Errors {
     size_t strokes = 0, missing = 0;
     double p50 = 0, p99 = 0, max = 0;  // samples
@@ -292,11 +296,13 @@ Errors compare(const std::vector<long>& found, const std::vector<double>& ideal,
             if (best < 0 || std::fabs(double(found[k]) - want) < std::fabs(double(best) - want))
                 best = found[k];
         if (best < 0 || std::fabs(double(best) - want) > 0.035 * rate) {
+            if (print_strokes) std::printf("    %8.3f s  not found\n", t);
             r.missing += 1;
             continue;
         }
         error.push_back(double(best) - t * rate);
         offset = error.back();
+        if (print_strokes) std::printf("    %8.3f s  %8.0f samples\n", t, error.back());
     }
     if (error.empty()) return r;
     std::vector<double> sorted = error;
@@ -448,6 +454,8 @@ int main(int argc, char** argv) {
             runs = argv[++i];
         else if (a == "--analyze" && i + 1 < argc)
             again = argv[++i];
+        else if (a == "--strokes")
+            print_strokes = 1;
         else
             songs.push_back(a);
     }

@@ -40,11 +40,13 @@ constexpr double clock_resync = 0.005;
 constexpr int clock_resync_callbacks = 4;
 constexpr double clock_steady = 0.001;
 // Callbacks over which the model looks for a device clock slower than the
-// timer clock, and the most it moves for one such window (seconds): 0.05
-// ms a 32-buffer window is about 150 parts per million, more than any
-// sound card drifts.
-constexpr int clock_window_callbacks = 32;
-constexpr double clock_drift_step = 0.00005;
+// timer clock, and the most it moves for one such window (seconds): 0.2
+// ms a 128-buffer window (1.4 s) is about 150 parts per million, more
+// than any sound card drifts. The window is long so that on a busy machine,
+// where many callbacks run late, it still holds one that ran on time and
+// the model does not creep after the late ones.
+constexpr int clock_window_callbacks = 128;
+constexpr double clock_drift_step = 0.0002;
 
 // A try that failed is not repeated within this many seconds: the title
 // binds its twelve effects at once, and one try serves them all.

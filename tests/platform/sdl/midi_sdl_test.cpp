@@ -176,6 +176,27 @@ TEST_F(SdlMidi, AStreamThatLostTimeForGoodIsFollowed) {
     EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0 + 0.025), 1);
 }
 
+TEST_F(SdlMidi, ADeviceClockThatDriftsIsFollowedAndLateCallbacksAreNot) {
+    // A sound card 100 parts per million slower than the timer clock, its
+    // callbacks mostly up to 3 ms late (a busy machine), one in fifty on
+    // time. After 12 s its frames are asked for 1.2 ms later than at first.
+    const double slow = 1.0001;
+    const auto callback_late = [&](int k) {
+        const double drift = (k * period) * (slow - 1);
+        return drift + (k % 50 == 0 ? 0 : 0.001 * (k * 7 % 4));
+    };
+    while (buffers < 1125) render_buffer(callback_late(buffers));
+    const double due = t0 + buffers * period * slow + 0.100;
+    midi_out_short(device, note_on(55), uint64_t(std::round(due * 1e6)));
+    while (buffers < 1145) render_buffer(callback_late(buffers));
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), 1u);
+    // Where the card's own clock puts that moment, within 0.3 ms: the model
+    // follows the drift window by window, a little behind it.
+    const double frame = (std::round(due * 1e6) * 1e-6 + sdl_audio_latency() - t0) / slow;
+    EXPECT_NEAR(seen[0].second, frame * synth_rate, 0.0003 * synth_rate);
+}
+
 TEST_F(SdlMidi, SystemExclusiveMessagesOfAnyLengthReachTheSynthesizerWhole) {
     const auto message = [](size_t body, unsigned char seed) {
         std::vector<unsigned char> m = {0xF0};
