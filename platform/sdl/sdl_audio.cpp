@@ -4,12 +4,14 @@
 // MIDI messages carry the moment they are due. A model of the stream's
 // clock maps those moments onto sample frames, one buffer plus a margin
 // later, so that every message sounds at its own moment and not on a
-// buffer boundary. The model is the earliest the device has ever asked for
-// each frame: a callback that runs late changes nothing (only one that
-// runs early moves the model, at once, so no message misses its buffer);
-// a stream that lost time for good (an underrun, a device that started
-// late) is followed once every callback keeps the same later pace; a
-// device clock that drifts is followed a little at a time.
+// buffer boundary. The model is when the device asks for each frame, and
+// it holds still: the callbacks' times are noisy (a callback runs late on
+// a busy machine; a sound server asks for data early now and then), and
+// every move of the model would move the notes placed after it. It moves
+// only for what lasts: a stream whose callbacks all keep one other pace
+// for a few buffers (it lost time in an underrun, or started late, or its
+// server now holds more of it), and a device clock that drifts, followed a
+// little at a time. The latency's margin covers callbacks that run early.
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
@@ -30,22 +32,24 @@ namespace {
 // margin is generous.
 constexpr double latency_margin = 0.030;
 
-// A callback later than the model by more than this (seconds) may mean
-// the stream lost time for good...
-constexpr double clock_resync = 0.005;
-// ...and it did when this many callbacks in a row are that late at one
+// Callbacks further than this from the model (seconds, either way) may
+// mean the stream's pace changed for good...
+constexpr double clock_resync = 0.002;
+// ...and it did when this many callbacks in a row are that far at one
 // steady pace (within clock_steady of each other). A callback held up
 // once is followed by quicker ones catching up, each a buffer less late:
 // not a steady pace.
 constexpr int clock_resync_callbacks = 4;
-constexpr double clock_steady = 0.001;
-// Callbacks over which the model looks for a device clock slower than the
-// timer clock, and the most it moves for one such window (seconds): 0.2
-// ms a 128-buffer window (1.4 s) is about 150 parts per million, more
-// than any sound card drifts. The window is long so that on a busy machine,
-// where many callbacks run late, it still holds one that ran on time and
-// the model does not creep after the late ones.
+constexpr double clock_steady = 0.0005;
+// Callbacks over which the model looks for a device clock that drifts
+// from the timer clock: when two windows in a row have their earliest
+// callback on the same side of the model and further than clock_deadband,
+// it moves toward them by at most clock_drift_step (seconds). 0.2 ms a
+// 128-buffer window (1.4 s) is about 150 parts per million, more than any
+// sound card drifts; the dead band keeps a server that asks early now and
+// then, or a busy machine that runs callbacks late, from moving it.
 constexpr int clock_window_callbacks = 128;
+constexpr double clock_deadband = 0.001;
 constexpr double clock_drift_step = 0.0002;
 
 // A try that failed is not repeated within this many seconds: the title
@@ -60,12 +64,13 @@ double failed_at = -1;  // sdl_audio_clock seconds of the last failed try
 // no render runs).
 struct StreamClock {
     int synced;
-    double origin;  // the moment frame 0 was asked for, as the model has it
+    double origin;  // the moment frame 0 is asked for, as the model has it
     unsigned long long frames;
-    double window_min;  // the earliest origin seen in this window
+    int run_count;  // callbacks in a row further than clock_resync, one side
+    double run_min, run_max;
     int window_count;
-    int late_count;  // callbacks in a row later than clock_resync
-    double late_min, late_max;
+    double window_min;   // the earliest callback (as an origin) in this window
+    double last_window;  // the last window's, minus the model's origin then
 };
 StreamClock stream = {};
 
@@ -76,27 +81,35 @@ void follow_device(double observed) {
         c.origin = observed;
         return;
     }
-    if (observed < c.origin) {
-        c.origin = observed;
-        c.late_count = 0;
-    } else if (observed - c.origin > clock_resync) {
-        if (c.late_count == 0 || observed < c.late_min) c.late_min = observed;
-        if (c.late_count == 0 || observed > c.late_max) c.late_max = observed;
-        c.late_count += 1;
-        if (c.late_max - c.late_min > clock_steady) {
-            c.late_count = 1;
-            c.late_min = c.late_max = observed;
-        } else if (c.late_count == clock_resync_callbacks) {
-            c.origin = c.late_min;
-            c.late_count = 0;
+    const double off = observed - c.origin;
+    if (std::fabs(off) > clock_resync) {
+        const int same_side = c.run_count > 0 && (off > 0) == (c.run_min > c.origin);
+        if (!same_side ||
+            std::fmax(c.run_max, observed) - std::fmin(c.run_min, observed) > clock_steady) {
+            c.run_count = 0;
+            c.run_min = c.run_max = observed;
+        }
+        c.run_min = std::fmin(c.run_min, observed);
+        c.run_max = std::fmax(c.run_max, observed);
+        if (++c.run_count == clock_resync_callbacks) {
+            c.origin = c.run_min;
+            c.run_count = 0;
+            c.window_count = 0;
+            c.last_window = 0;
         }
     } else {
-        c.late_count = 0;
+        c.run_count = 0;
     }
     if (c.window_count == 0 || observed < c.window_min) c.window_min = observed;
     if (++c.window_count == clock_window_callbacks) {
-        if (c.window_min > c.origin)
-            c.origin += std::fmin(c.window_min - c.origin, clock_drift_step);
+        const double level = c.window_min - c.origin;
+        if (std::fabs(level) > clock_deadband && std::fabs(c.last_window) > clock_deadband &&
+            (level > 0) == (c.last_window > 0)) {
+            const double move =
+                std::fmin(std::fmin(std::fabs(level), std::fabs(c.last_window)), clock_drift_step);
+            c.origin += level > 0 ? move : -move;
+        }
+        c.last_window = level;
         c.window_count = 0;
     }
 }

@@ -112,10 +112,12 @@ protected:
 TEST_F(SdlMidi, NotesBeginAtTheirMomentsHoweverLateTheCallbacksAndTheSenderRun) {
     // Twenty notes at uneven moments, each sent 15 ms after it was due
     // (a timer thread that woke late), on callbacks that run on time or
-    // late, once held up for 40 ms and then catching up.
+    // late, once held up for 40 ms and then catching up, and now and then
+    // a little early (a sound server asking ahead).
     std::vector<double> due;
     for (int i = 0; i < 20; ++i) due.push_back(t0 + 0.040 + 0.0137 * i + 1e-5 * i * i);
-    const double lateness[] = {0, 0, 0.003, 0, 0.008, 0.0005, 0, 0.040, 0.0293, 0.0187, 0.008, 0};
+    const double lateness[] = {0, 0,     0.003,  -0.0008, 0.008, 0.0005,
+                               0, 0.040, 0.0293, 0.0187,  0.008, -0.0006};
     size_t sent = 0;
     for (int k = 0; k < 60; ++k) {
         const double late = lateness[size_t(k) % std::size(lateness)];
@@ -163,17 +165,25 @@ TEST_F(SdlMidi, ABacklogBeyondTheLatencyIsSpreadOutThenPlaysOnTime) {
         EXPECT_NEAR(seen[30 + j].second, frame_of(std::round(on_time[j] * 1e6) * 1e-6, t0), 1) << j;
 }
 
-TEST_F(SdlMidi, AStreamThatLostTimeForGoodIsFollowed) {
-    // An underrun: from the tenth buffer on, every callback comes 25 ms
-    // later than before, at the same steady pace.
+TEST_F(SdlMidi, AStreamWhosePaceChangedForGoodIsFollowed) {
+    // After ten buffers on time, every callback comes at a new steady pace:
+    // 25 ms later (an underrun lost that much), then 10 ms earlier than at
+    // first (the sound server now holds more of the stream).
     for (int k = 0; k < 10; ++k) render_buffer(0);
-    for (int k = 0; k < 12; ++k) render_buffer(0.025);
-    const double due = t0 + buffers * period + 0.100;
-    midi_out_short(device, note_on(50), uint64_t(std::round(due * 1e6)));
-    for (int k = 0; k < 20; ++k) render_buffer(0.025);
-    const std::vector<std::pair<int, long>> seen = notes();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0 + 0.025), 1);
+    for (double shift : {0.025, -0.010}) {
+        SCOPED_TRACE(shift);
+        {
+            std::lock_guard<std::mutex> hold(seen_lock);
+            notes_seen.clear();
+        }
+        for (int k = 0; k < 12; ++k) render_buffer(shift);
+        const double due = t0 + buffers * period + 0.100;
+        midi_out_short(device, note_on(50), uint64_t(std::round(due * 1e6)));
+        for (int k = 0; k < 20; ++k) render_buffer(shift);
+        const std::vector<std::pair<int, long>> seen = notes();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0 + shift), 1);
+    }
 }
 
 TEST_F(SdlMidi, ADeviceClockThatDriftsIsFollowedAndLateCallbacksAreNot) {
@@ -191,10 +201,11 @@ TEST_F(SdlMidi, ADeviceClockThatDriftsIsFollowedAndLateCallbacksAreNot) {
     while (buffers < 1145) render_buffer(callback_late(buffers));
     const std::vector<std::pair<int, long>> seen = notes();
     ASSERT_EQ(seen.size(), 1u);
-    // Where the card's own clock puts that moment, within 0.3 ms: the model
-    // follows the drift window by window, a little behind it.
+    // Where the card's own clock puts that moment, within 1.5 ms: the model
+    // follows the drift window by window, a millisecond (its dead band)
+    // behind it.
     const double frame = (std::round(due * 1e6) * 1e-6 + sdl_audio_latency() - t0) / slow;
-    EXPECT_NEAR(seen[0].second, frame * synth_rate, 0.0003 * synth_rate);
+    EXPECT_NEAR(seen[0].second, frame * synth_rate, 0.0015 * synth_rate);
 }
 
 TEST_F(SdlMidi, SystemExclusiveMessagesOfAnyLengthReachTheSynthesizerWhole) {
