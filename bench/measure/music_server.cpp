@@ -56,6 +56,7 @@ constexpr int rate = 48000;
 constexpr double gap_between_strokes = 0.080;  // seconds
 constexpr uint8_t claves = 75;                 // General MIDI drum key
 constexpr uint32_t default_tempo = 400000;     // the game's tempo before a song's first
+constexpr int player_latency_ms = 60;          // what the server holds of each player's stream
 const char outside_song[] = "/usr/share/games/openttd/baseset/openmsx/flying_scotsman.mid";
 const char* const soundfont_paths[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -387,6 +388,11 @@ std::vector<long> record(Bench& b, const std::vector<std::string>& player,
     const std::string raw = b.work + "/" + name + ".raw";
     std::vector<std::string> all_env = b.pulse_env;
     all_env.insert(all_env.end(), env.begin(), env.end());
+    // Both players' streams ask the server to hold player_latency_ms: a
+    // stream that runs dry makes the server play silence and then render
+    // again over what it had begun, and its monitor then records that
+    // stretch twice, which would stretch the recording and not the player.
+    all_env.push_back("PULSE_LATENCY_MSEC=" + std::to_string(player_latency_ms));
     // parec writes the raw samples to its standard output.
     Process recorder = start({"sh", "-c",
                               "exec parec -d bench.monitor --rate=48000 --channels=2 "

@@ -4,14 +4,18 @@
 // MIDI messages carry the moment they are due. A model of the stream's
 // clock maps those moments onto sample frames, one buffer plus a margin
 // later, so that every message sounds at its own moment and not on a
-// buffer boundary. The model is when the device asks for each frame, and
-// it holds still: the callbacks' times are noisy (a callback runs late on
-// a busy machine; a sound server asks for data early now and then), and
-// every move of the model would move the notes placed after it. It moves
-// only for what lasts: a stream whose callbacks all keep one other pace
-// for a few buffers (it lost time in an underrun, or started late, or its
-// server now holds more of it), and a device clock that drifts, followed a
-// little at a time. The latency's margin covers callbacks that run early.
+// buffer boundary: a second of the timer clock is a second of frames.
+// The model is when the device asks for each frame, and it holds still:
+// the callbacks' times are noisy (a callback runs late on a busy machine,
+// a sound server asks early now and then), and every move of the model
+// would move the notes placed after it. It is set once the device has
+// filled its first buffers, and moves only when the stream lost time (an
+// underrun: every callback from then on comes later by the same amount),
+// or when a device clock that runs a little fast or slow has slipped so
+// far that the latency's margin would not cover it much longer. A device
+// clock's drift is not chased: the song keeps the distances between its
+// notes in the device's own samples, as a player on the device's clock
+// would.
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
@@ -32,25 +36,25 @@ namespace {
 // margin is generous.
 constexpr double latency_margin = 0.030;
 
-// Callbacks further than this from the model (seconds, either way) may
-// mean the stream's pace changed for good...
-constexpr double clock_resync = 0.002;
-// ...and it did when this many callbacks in a row are that far at one
-// steady pace (within clock_steady of each other). A callback held up
-// once is followed by quicker ones catching up, each a buffer less late:
-// not a steady pace.
-constexpr int clock_resync_callbacks = 4;
+// The first callbacks of a new stream may come at once to fill the
+// device's buffers: the model is the earliest of the callbacks after them,
+// up to clock_settled.
+constexpr int clock_filling = 4;
+constexpr int clock_settled = 48;
+// A stream lost time when this many callbacks in a row come later than the
+// recent ones by more than clock_lost (seconds), at one steady pace (within
+// clock_steady of each other). A callback held up once is followed by
+// quicker ones catching up, each a buffer less late: not a steady pace.
+constexpr double clock_lost = 0.002;
+constexpr int clock_lost_callbacks = 4;
 constexpr double clock_steady = 0.0005;
-// Callbacks over which the model looks for a device clock that drifts
-// from the timer clock: when two windows in a row have their earliest
-// callback on the same side of the model and further than clock_deadband,
-// it moves toward them by at most clock_drift_step (seconds). 0.2 ms a
-// 128-buffer window (1.4 s) is about 150 parts per million, more than any
-// sound card drifts; the dead band keeps a server that asks early now and
-// then, or a busy machine that runs callbacks late, from moving it.
+// Callbacks in a window: the earliest of each tells where the device asks
+// now. When two windows in a row are more than clock_slip from the model,
+// it takes the later one's place: 10 ms is a third of the latency's
+// margin, and a sound card 50 parts per million off slips that far in
+// three minutes.
 constexpr int clock_window_callbacks = 128;
-constexpr double clock_deadband = 0.001;
-constexpr double clock_drift_step = 0.0002;
+constexpr double clock_slip = 0.010;
 
 // A try that failed is not repeated within this many seconds: the title
 // binds its twelve effects at once, and one try serves them all.
@@ -63,53 +67,54 @@ double failed_at = -1;  // sdl_audio_clock seconds of the last failed try
 // Stream clock model; touched by the render only (and by a restart while
 // no render runs).
 struct StreamClock {
-    int synced;
+    int callbacks;  // since the stream started
     double origin;  // the moment frame 0 is asked for, as the model has it
     unsigned long long frames;
-    int run_count;  // callbacks in a row further than clock_resync, one side
+    double recent;  // where the device asked in the last window (an origin)
+    int run_count;  // callbacks in a row later than recent by clock_lost
     double run_min, run_max;
     int window_count;
-    double window_min;   // the earliest callback (as an origin) in this window
-    double last_window;  // the last window's, minus the model's origin then
+    double window_min;
+    int slipped;  // windows in a row further than clock_slip from origin
 };
 StreamClock stream = {};
 
 void follow_device(double observed) {
     StreamClock& c = stream;
-    if (!c.synced) {
-        c.synced = 1;
-        c.origin = observed;
+    c.callbacks += 1;
+    if (c.callbacks <= clock_settled) {
+        // Filling, then settling: the earliest callback after the filling.
+        if (c.callbacks == 1 || c.callbacks == clock_filling + 1 || observed < c.origin)
+            c.origin = observed;
+        c.recent = c.origin;
         return;
     }
-    const double off = observed - c.origin;
-    if (std::fabs(off) > clock_resync) {
-        const int same_side = c.run_count > 0 && (off > 0) == (c.run_min > c.origin);
-        if (!same_side ||
+    if (observed - c.recent > clock_lost) {
+        if (c.run_count == 0 ||
             std::fmax(c.run_max, observed) - std::fmin(c.run_min, observed) > clock_steady) {
             c.run_count = 0;
             c.run_min = c.run_max = observed;
         }
         c.run_min = std::fmin(c.run_min, observed);
         c.run_max = std::fmax(c.run_max, observed);
-        if (++c.run_count == clock_resync_callbacks) {
-            c.origin = c.run_min;
+        if (++c.run_count == clock_lost_callbacks) {
+            c.origin += c.run_min - c.recent;  // what the stream lost
+            c.recent = c.run_min;
             c.run_count = 0;
             c.window_count = 0;
-            c.last_window = 0;
+            c.slipped = 0;
         }
     } else {
         c.run_count = 0;
     }
     if (c.window_count == 0 || observed < c.window_min) c.window_min = observed;
     if (++c.window_count == clock_window_callbacks) {
-        const double level = c.window_min - c.origin;
-        if (std::fabs(level) > clock_deadband && std::fabs(c.last_window) > clock_deadband &&
-            (level > 0) == (c.last_window > 0)) {
-            const double move =
-                std::fmin(std::fmin(std::fabs(level), std::fabs(c.last_window)), clock_drift_step);
-            c.origin += level > 0 ? move : -move;
+        c.recent = c.window_min;
+        c.slipped = std::fabs(c.window_min - c.origin) > clock_slip ? c.slipped + 1 : 0;
+        if (c.slipped == 2) {
+            c.origin = c.window_min;
+            c.slipped = 0;
         }
-        c.last_window = level;
         c.window_count = 0;
     }
 }

@@ -77,7 +77,9 @@ protected:
         sdl_audio_close();  // the test renders the stream itself
         sdl_audio_restart_clock();
         t0 = sdl_audio_clock();
-        render_buffer(0);  // frame 0 asked for at t0: the stream's origin
+        // A device that asks on time from the first buffer: frame 0 at t0.
+        // Its first half second is the stream clock's settling.
+        while (buffers < settled) render_buffer(0);
         std::lock_guard<std::mutex> hold(seen_lock);
         notes_seen.clear();
         sysex_seen.clear();
@@ -103,6 +105,7 @@ protected:
         return out;
     }
 
+    static constexpr int settled = 64;  // buffers, past the stream clock's settling
     MidiOutDevice* device = nullptr;
     double t0 = 0;
     int buffers = 0;
@@ -115,7 +118,8 @@ TEST_F(SdlMidi, NotesBeginAtTheirMomentsHoweverLateTheCallbacksAndTheSenderRun) 
     // late, once held up for 40 ms and then catching up, and now and then
     // a little early (a sound server asking ahead).
     std::vector<double> due;
-    for (int i = 0; i < 20; ++i) due.push_back(t0 + 0.040 + 0.0137 * i + 1e-5 * i * i);
+    const double from = t0 + buffers * period;
+    for (int i = 0; i < 20; ++i) due.push_back(from + 0.040 + 0.0137 * i + 1e-5 * i * i);
     const double lateness[] = {0, 0,     0.003,  -0.0008, 0.008, 0.0005,
                                0, 0.040, 0.0293, 0.0187,  0.008, -0.0006};
     size_t sent = 0;
@@ -165,47 +169,77 @@ TEST_F(SdlMidi, ABacklogBeyondTheLatencyIsSpreadOutThenPlaysOnTime) {
         EXPECT_NEAR(seen[30 + j].second, frame_of(std::round(on_time[j] * 1e6) * 1e-6, t0), 1) << j;
 }
 
-TEST_F(SdlMidi, AStreamWhosePaceChangedForGoodIsFollowed) {
-    // After ten buffers on time, every callback comes at a new steady pace:
-    // 25 ms later (an underrun lost that much), then 10 ms earlier than at
-    // first (the sound server now holds more of the stream).
-    for (int k = 0; k < 10; ++k) render_buffer(0);
-    for (double shift : {0.025, -0.010}) {
-        SCOPED_TRACE(shift);
+TEST_F(SdlMidi, TheBuffersANewStreamFillsAtOnceDoNotSetItsClock) {
+    // A device opened afresh asks for its first buffers at once, each 5 ms
+    // before the pace it keeps from then on.
+    sdl_audio_restart_clock();
+    buffers = 0;
+    t0 = sdl_audio_clock();
+    for (int k = 0; k < 4; ++k) render_buffer(-0.005);
+    while (buffers < settled) render_buffer(0);
+    const double due = t0 + buffers * period + 0.100;
+    midi_out_short(device, note_on(60), uint64_t(std::round(due * 1e6)));
+    for (int k = 0; k < 20; ++k) render_buffer(0);
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
+}
+
+TEST_F(SdlMidi, AStreamThatLostTimeIsFollowedAtOnceAndOneThatSlippedFarAtLast) {
+    // An underrun: from now on every callback comes 25 ms later. Then the
+    // sound server holds 35 ms more of the stream: every callback comes
+    // that much earlier, which is followed only once it lasts.
+    const struct {
+        double shift;  // against t0
+        int buffers;   // rendered at that pace before the note is sent
+        double origin;
+    } steps[] = {{0.025, 12, t0 + 0.025}, {-0.010, 300, t0 - 0.010}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shift);
         {
             std::lock_guard<std::mutex> hold(seen_lock);
             notes_seen.clear();
         }
-        for (int k = 0; k < 12; ++k) render_buffer(shift);
+        for (int k = 0; k < step.buffers; ++k) render_buffer(step.shift);
         const double due = t0 + buffers * period + 0.100;
         midi_out_short(device, note_on(50), uint64_t(std::round(due * 1e6)));
-        for (int k = 0; k < 20; ++k) render_buffer(shift);
+        for (int k = 0; k < 20; ++k) render_buffer(step.shift);
         const std::vector<std::pair<int, long>> seen = notes();
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0 + shift), 1);
+        EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, step.origin), 1);
     }
 }
 
-TEST_F(SdlMidi, ADeviceClockThatDriftsIsFollowedAndLateCallbacksAreNot) {
-    // A sound card 100 parts per million slower than the timer clock, its
-    // callbacks mostly up to 3 ms late (a busy machine), one in fifty on
-    // time. After 12 s its frames are asked for 1.2 ms later than at first.
-    const double slow = 1.0001;
+TEST_F(SdlMidi, ADeviceClockThatDriftsIsNotChasedUntilItSlippedFar) {
+    // A sound card 0.1 % slower than the timer clock, its callbacks mostly
+    // up to 3 ms late (a busy machine), one in fifty on time.
+    const double slow = 1.001;
     const auto callback_late = [&](int k) {
-        const double drift = (k * period) * (slow - 1);
+        const double drift = (k - settled) * period * (slow - 1);
         return drift + (k % 50 == 0 ? 0 : 0.001 * (k * 7 % 4));
     };
-    while (buffers < 1125) render_buffer(callback_late(buffers));
-    const double due = t0 + buffers * period * slow + 0.100;
+    // After 5 s it has slipped 5 ms: the notes keep the timer clock's
+    // distances, one second a second of frames.
+    while (buffers < settled + 470) render_buffer(callback_late(buffers));
+    double due = t0 + buffers * period + 0.100;
     midi_out_short(device, note_on(55), uint64_t(std::round(due * 1e6)));
-    while (buffers < 1145) render_buffer(callback_late(buffers));
-    const std::vector<std::pair<int, long>> seen = notes();
+    for (int k = 0; k < 20; ++k) render_buffer(callback_late(buffers));
+    std::vector<std::pair<int, long>> seen = notes();
     ASSERT_EQ(seen.size(), 1u);
-    // Where the card's own clock puts that moment, within 1.5 ms: the model
-    // follows the drift window by window, a millisecond (its dead band)
-    // behind it.
-    const double frame = (std::round(due * 1e6) * 1e-6 + sdl_audio_latency() - t0) / slow;
-    EXPECT_NEAR(seen[0].second, frame * synth_rate, 0.0015 * synth_rate);
+    EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
+    // Past 10 ms the model takes the device's place again: the note moves
+    // by more than that, to within the few milliseconds the device slips
+    // while two windows of callbacks tell it.
+    while (buffers < settled + 1400) render_buffer(callback_late(buffers));
+    due = t0 + buffers * period + 0.100;
+    midi_out_short(device, note_on(56), uint64_t(std::round(due * 1e6)));
+    for (int k = 0; k < 20; ++k) render_buffer(callback_late(buffers));
+    seen = notes();
+    ASSERT_EQ(seen.size(), 2u);
+    const double device_origin = t0 + (buffers - settled) * period * (slow - 1);
+    const double exact = std::round(due * 1e6) * 1e-6;
+    EXPECT_GT(frame_of(exact, t0) - seen[1].second, 0.010 * synth_rate);
+    EXPECT_NEAR(seen[1].second, frame_of(exact, device_origin), 0.005 * synth_rate);
 }
 
 TEST_F(SdlMidi, SystemExclusiveMessagesOfAnyLengthReachTheSynthesizerWhole) {
