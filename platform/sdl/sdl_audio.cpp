@@ -41,13 +41,14 @@ constexpr double latency_margin = 0.030;
 // up to clock_settled.
 constexpr int clock_filling = 4;
 constexpr int clock_settled = 48;
-// A stream lost time when this many callbacks in a row come later than the
-// recent ones by more than clock_lost (seconds), at one steady pace (within
-// clock_steady of each other). A callback held up once is followed by
-// quicker ones catching up, each a buffer less late: not a steady pace.
+// Callbacks come in groups of clock_group; the earliest of a group tells
+// where the device asks now. The stream lost time when that earliest one
+// came later than the group before's by more than clock_lost (seconds): a
+// callback held up once, or a few, is followed by quicker ones catching up
+// to the old pace, which keep a group's earliest low; a sound server may
+// ask in uneven bursts, so the callbacks need not keep one pace to tell.
 constexpr double clock_lost = 0.002;
-constexpr int clock_lost_callbacks = 4;
-constexpr double clock_steady = 0.0005;
+constexpr int clock_group = 8;
 // Callbacks in a window: the earliest of each tells where the device asks
 // now. When two windows in a row are more than clock_slip from the model,
 // it takes the later one's place: 10 ms is a third of the latency's
@@ -70,9 +71,9 @@ struct StreamClock {
     int callbacks;  // since the stream started
     double origin;  // the moment frame 0 is asked for, as the model has it
     unsigned long long frames;
-    double recent;  // where the device asked in the last window (an origin)
-    int run_count;  // callbacks in a row later than recent by clock_lost
-    double run_min, run_max;
+    double recent;  // the earliest callback (as an origin) of the last group
+    int group_count;
+    double group_min;
     int window_count;
     double window_min;
     int slipped;  // windows in a row further than clock_slip from origin
@@ -89,27 +90,18 @@ void follow_device(double observed) {
         c.recent = c.origin;
         return;
     }
-    if (observed - c.recent > clock_lost) {
-        if (c.run_count == 0 ||
-            std::fmax(c.run_max, observed) - std::fmin(c.run_min, observed) > clock_steady) {
-            c.run_count = 0;
-            c.run_min = c.run_max = observed;
-        }
-        c.run_min = std::fmin(c.run_min, observed);
-        c.run_max = std::fmax(c.run_max, observed);
-        if (++c.run_count == clock_lost_callbacks) {
-            c.origin += c.run_min - c.recent;  // what the stream lost
-            c.recent = c.run_min;
-            c.run_count = 0;
+    if (c.group_count == 0 || observed < c.group_min) c.group_min = observed;
+    if (++c.group_count == clock_group) {
+        if (c.group_min - c.recent > clock_lost) {
+            c.origin += c.group_min - c.recent;  // what the stream lost
             c.window_count = 0;
             c.slipped = 0;
         }
-    } else {
-        c.run_count = 0;
+        c.recent = c.group_min;
+        c.group_count = 0;
     }
     if (c.window_count == 0 || observed < c.window_min) c.window_min = observed;
     if (++c.window_count == clock_window_callbacks) {
-        c.recent = c.window_min;
         c.slipped = std::fabs(c.window_min - c.origin) > clock_slip ? c.slipped + 1 : 0;
         if (c.slipped == 2) {
             c.origin = c.window_min;
