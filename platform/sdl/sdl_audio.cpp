@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -46,7 +47,8 @@ constexpr int clock_settled = 48;
 // came later than the group before's by more than clock_lost (seconds): a
 // callback held up once, or a few, is followed by quicker ones catching up
 // to the old pace, which keep a group's earliest low; a sound server may
-// ask in uneven bursts, so the callbacks need not keep one pace to tell.
+// ask in uneven bursts, so the callbacks need not keep one pace to tell,
+// and a group it asked for early is not taken for the stream's pace.
 constexpr double clock_lost = 0.002;
 constexpr int clock_group = 8;
 // Callbacks in a window: the earliest of each tells where the device asks
@@ -92,8 +94,12 @@ void follow_device(double observed) {
     }
     if (c.group_count == 0 || observed < c.group_min) c.group_min = observed;
     if (++c.group_count == clock_group) {
-        if (c.group_min - c.recent > clock_lost) {
-            c.origin += c.group_min - c.recent;  // what the stream lost
+        // Against the later of the group before and the model: a group a
+        // server asked for early lost the stream nothing, and the pace
+        // that follows it is the old one.
+        const double before = std::max(c.recent, c.origin);
+        if (c.group_min - before > clock_lost) {
+            c.origin += c.group_min - before;  // what the stream lost
             c.window_count = 0;
             c.slipped = 0;
         }

@@ -210,6 +210,18 @@ TEST_F(SdlMidi, AStreamThatLostTimeIsFollowedAtOnceAndOneThatSlippedFarAtLast) {
     }
 }
 
+TEST_F(SdlMidi, ABurstOfEarlyCallbacksDoesNotMoveTheNotes) {
+    // A sound server asks for a group of buffers 3 ms early, then keeps its
+    // old pace again: the stream lost nothing, and the notes stay put.
+    for (int k = 0; k < 8; ++k) render_buffer(-0.003);
+    const double due = t0 + buffers * period + 0.100;
+    midi_out_short(device, note_on(52), uint64_t(std::round(due * 1e6)));
+    for (int k = 0; k < 20; ++k) render_buffer(0);
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
+}
+
 TEST_F(SdlMidi, ADeviceClockThatDriftsIsNotChasedUntilItSlippedFar) {
     // A sound card 0.1 % slower than the timer clock, its callbacks mostly
     // up to 3 ms late (a busy machine), one in fifty on time.
