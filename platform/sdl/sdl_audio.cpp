@@ -9,10 +9,11 @@
 // the callbacks' times are noisy (a callback runs late on a busy machine,
 // a sound server asks early now and then), and every move of the model
 // would move the notes placed after it. It is set once the device has
-// filled its first buffers, and moves only when the stream lost time (an
-// underrun: every callback from then on comes later by the same amount),
-// or when a device clock that runs a little fast or slow has slipped so
-// far that the latency's margin would not cover it much longer. A device
+// filled its first buffers, is set again the same way when the stream
+// lost time (an underrun, or the whole machine stood still: every callback
+// from then on comes later by the same amount), and moves otherwise only
+// when a device clock that runs a little fast or slow has slipped so far
+// that the latency's margin would not cover it much longer. A device
 // clock's drift is not chased: the song keeps the distances between its
 // notes in the device's own samples, as a player on the device's clock
 // would.
@@ -43,14 +44,19 @@ constexpr double latency_margin = 0.030;
 constexpr int clock_filling = 4;
 constexpr int clock_settled = 48;
 // Callbacks come in groups of clock_group; the earliest of a group tells
-// where the device asks now. The stream lost time when that earliest one
-// came later than the group before's by more than clock_lost (seconds): a
-// callback held up once, or a few, is followed by quicker ones catching up
-// to the old pace, which keep a group's earliest low; a sound server may
-// ask in uneven bursts, so the callbacks need not keep one pace to tell,
-// and a group it asked for early is not taken for the stream's pace.
+// where the device asks now. The stream may have lost time when that
+// earliest one came later than the group before's by more than clock_lost
+// (seconds). The model then settles again over clock_settled_again
+// callbacks (a quarter second), keeping its place meanwhile: after a loss
+// their earliest is the new pace, after a group merely held up (a busy
+// machine) the old one, and no note moves for a group that was only late.
+// A callback held up once, or a few, is followed by quicker ones catching
+// up to the old pace, which keep a group's earliest low. A sound server
+// may ask in uneven bursts, so the callbacks need not keep one pace to
+// tell, and a group it asked for early is not taken for the stream's pace.
 constexpr double clock_lost = 0.002;
 constexpr int clock_group = 8;
+constexpr int clock_settled_again = 24;
 // Callbacks in a window: the earliest of each tells where the device asks
 // now. When two windows in a row are more than clock_slip from the model,
 // it takes the later one's place: 10 ms is a third of the latency's
@@ -70,8 +76,10 @@ double failed_at = -1;  // sdl_audio_clock seconds of the last failed try
 // Stream clock model; touched by the render only (and by a restart while
 // no render runs).
 struct StreamClock {
-    int callbacks;  // since the stream started
+    int callbacks;  // since the stream started, or since it settled again
     double origin;  // the moment frame 0 is asked for, as the model has it
+    int settled;    // 1 once the model has settled for the first time
+    double settling;  // the earliest callback of a settling (as an origin)
     unsigned long long frames;
     double recent;  // the earliest callback (as an origin) of the last group
     int group_count;
@@ -85,11 +93,20 @@ StreamClock stream = {};
 void follow_device(double observed) {
     StreamClock& c = stream;
     c.callbacks += 1;
-    if (c.callbacks <= clock_settled) {
+    const int settle = c.settled ? clock_settled_again : clock_settled;
+    if (c.callbacks <= settle) {
         // Filling, then settling: the earliest callback after the filling.
-        if (c.callbacks == 1 || c.callbacks == clock_filling + 1 || observed < c.origin)
-            c.origin = observed;
+        // A new stream has no model yet and follows it as it goes; one
+        // that settles again keeps its model until the settling is done,
+        // so a held-up group moves no note even for a moment.
+        if (c.callbacks == 1 || c.callbacks == clock_filling + 1 || observed < c.settling)
+            c.settling = observed;
+        if (!c.settled || c.callbacks == settle) c.origin = c.settling;
+        if (c.callbacks == settle) c.settled = 1;
         c.recent = c.origin;
+        c.group_count = 0;
+        c.window_count = 0;
+        c.slipped = 0;
         return;
     }
     if (c.group_count == 0 || observed < c.group_min) c.group_min = observed;
@@ -98,13 +115,16 @@ void follow_device(double observed) {
         // server asked for early lost the stream nothing, and the pace
         // that follows it is the old one.
         const double before = std::max(c.recent, c.origin);
+        c.group_count = 0;
         if (c.group_min - before > clock_lost) {
-            c.origin += c.group_min - before;  // what the stream lost
-            c.window_count = 0;
-            c.slipped = 0;
+            // The stream lost time (it ran dry, or the whole machine stood
+            // still), or the group was merely held up: the model settles
+            // again from the callbacks that follow, and keeps its place
+            // until they tell which.
+            c.callbacks = 0;
+            return;
         }
         c.recent = c.group_min;
-        c.group_count = 0;
     }
     if (c.window_count == 0 || observed < c.window_min) c.window_min = observed;
     if (++c.window_count == clock_window_callbacks) {

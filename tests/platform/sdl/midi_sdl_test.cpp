@@ -185,15 +185,16 @@ TEST_F(SdlMidi, TheBuffersANewStreamFillsAtOnceDoNotSetItsClock) {
     EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
 }
 
-TEST_F(SdlMidi, AStreamThatLostTimeIsFollowedAtOnceAndOneThatSlippedFarAtLast) {
-    // An underrun: from now on every callback comes 25 ms later. Then the
-    // sound server holds 35 ms more of the stream: every callback comes
-    // that much earlier, which is followed only once it lasts.
+TEST_F(SdlMidi, AStreamThatLostTimeIsFollowedOnceSettledAndOneThatSlippedFarAtLast) {
+    // An underrun: from now on every callback comes 25 ms later, followed
+    // once the stream has settled again (a quarter second). Then the sound
+    // server holds 35 ms more of the stream: every callback comes that much
+    // earlier, which is followed only once it lasts.
     const struct {
         double shift;  // against t0
         int buffers;   // rendered at that pace before the note is sent
         double origin;
-    } steps[] = {{0.025, 12, t0 + 0.025}, {-0.010, 300, t0 - 0.010}};
+    } steps[] = {{0.025, 8, t0}, {0.025, 24, t0 + 0.025}, {-0.010, 300, t0 - 0.010}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.shift);
         {
@@ -210,16 +211,25 @@ TEST_F(SdlMidi, AStreamThatLostTimeIsFollowedAtOnceAndOneThatSlippedFarAtLast) {
     }
 }
 
-TEST_F(SdlMidi, ABurstOfEarlyCallbacksDoesNotMoveTheNotes) {
-    // A sound server asks for a group of buffers 3 ms early, then keeps its
-    // old pace again: the stream lost nothing, and the notes stay put.
-    for (int k = 0; k < 8; ++k) render_buffer(-0.003);
-    const double due = t0 + buffers * period + 0.100;
-    midi_out_short(device, note_on(52), uint64_t(std::round(due * 1e6)));
-    for (int k = 0; k < 20; ++k) render_buffer(0);
-    const std::vector<std::pair<int, long>> seen = notes();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
+TEST_F(SdlMidi, AGroupOfCallbacksEarlyOrLateThenTheOldPaceLeavesTheNotesInPlace) {
+    // A sound server asks for a group of buffers 3 ms early, or a busy
+    // machine runs a whole group 3 ms late; then the old pace again: the
+    // stream lost nothing, and a note sent after the settling is in place.
+    for (const double shift : {-0.003, 0.003}) {
+        SCOPED_TRACE(shift);
+        {
+            std::lock_guard<std::mutex> hold(seen_lock);
+            notes_seen.clear();
+        }
+        for (int k = 0; k < 8; ++k) render_buffer(shift);
+        for (int k = 0; k < 48; ++k) render_buffer(0);
+        const double due = t0 + buffers * period + 0.100;
+        midi_out_short(device, note_on(52), uint64_t(std::round(due * 1e6)));
+        for (int k = 0; k < 24; ++k) render_buffer(0);
+        const std::vector<std::pair<int, long>> seen = notes();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
+    }
 }
 
 TEST_F(SdlMidi, ADeviceClockThatDriftsIsNotChasedUntilItSlippedFar) {
