@@ -393,11 +393,14 @@ std::vector<long> record(Bench& b, const std::vector<std::string>& player,
     // again over what it had begun, and its monitor then records that
     // stretch twice, which would stretch the recording and not the player.
     all_env.push_back("PULSE_LATENCY_MSEC=" + std::to_string(player_latency_ms));
-    // parec writes the raw samples to its standard output.
+    // parec writes the raw samples to its standard output. It stands for
+    // the listener and runs at a real-time priority where the system
+    // allows it, so the busy processes do not make it drop a stretch.
+    const std::string parec = "parec -d bench.monitor --rate=48000 --channels=2"
+                              " --format=float32le --latency-msec=20 > '" + raw + "'";
     Process recorder = start({"sh", "-c",
-                              "exec parec -d bench.monitor --rate=48000 --channels=2 "
-                              "--format=float32le --latency-msec=20 > '" +
-                                  raw + "'"},
+                              "if chrt -f 5 true 2>/dev/null; then exec chrt -f 5 " + parec +
+                                  "; else exec " + parec + "; fi"},
                              b.pulse_env, b.work, "");
     sleep_s(0.5);
     Process p = start(player, all_env, dir, b.work + "/" + name + ".log");
