@@ -153,6 +153,8 @@ void sprite_init(Sprite& sprite) {
     sprite.texture = nullptr;  // forgotten, not released
 }
 
+void sprite_prefetch(const char* path, uint32_t color_key) { video_prefetch_texture(path, color_key); }
+
 int sprite_load(Sprite& sprite, const char* path, int32_t frame_width, int32_t frame_height,
                 int32_t columns, int32_t rows, uint32_t color_key) {
     sprite_release(sprite);

@@ -41,8 +41,9 @@ unsigned sdl_video_generation();
 int sdl_video_read_window(uint32_t* pixels, int capacity, int* width, int* height);
 
 // How many textures hold a loaded picture: 1, or more when it is larger
-// than the renderer's largest texture.
-int sdl_video_texture_pieces(const VideoTexture* texture);
+// than the renderer's largest texture; 0 when it did not decode. Waits for
+// the picture's pixels and makes its textures first.
+int sdl_video_texture_pieces(VideoTexture* texture);
 // Takes textures of at most this many pixels across and down from here on,
 // as a renderer with that limit would (0: the renderer's own limit). For
 // tests; textures already made keep their form.
