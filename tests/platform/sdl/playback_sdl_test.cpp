@@ -99,6 +99,28 @@ TEST(SdlPlayback, TheTitleMusicIsHeardThroughTheSynthesizer) {
     EXPECT_LT(l.peak, 1.0);  // not clipped
 }
 
+// The synthesizer's SoundFont is read on a thread of its own while the
+// song has already begun: a song whose only note is its very first, sent
+// while the SoundFont is still being read, must still sound (the note
+// waits for the synthesizer instead of being lost). 0.25 s of the note,
+// then 4.75 s of rest, of which 1.5 s are heard.
+TEST(SdlPlayback, TheFirstNoteOfTheSongSoundsWhileTheSoundFontLoads) {
+    ScratchDirectory scratch;
+    const std::string raw = scratch.path() + "/music.raw";
+    use_disk_driver(raw);
+    const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes lone_note = {0x00, 0xC0, 0x00, 0x00, 0x90, 72, 110, 0x81, 0x70, 0x80, 72, 0,
+                             0xA3, 0x50, 0xFF, 0x2F, 0x00};  // on at 0, off at 240, end at 4800 ticks
+    write_bytes("res/title.MID", smf(480, {conductor, lone_note}));
+    audio_setup();
+    play_title_music();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop_title_music();
+    sdl_audio_close();
+    const Levels l = measure(raw, 0);
+    EXPECT_GT(l.peak, 0.1);
+}
+
 // A 440 Hz tone of 0.4 s, 16-bit mono at 22050 Hz: the mixer converts it.
 Bytes tone() {
     Bytes s;
