@@ -94,33 +94,14 @@ int make_synth() {
     return 1;
 }
 
-// Reading the SoundFont takes tens of milliseconds: it is read on a thread
-// of its own, beside the title's first frames. Until the synthesizer is
-// in, the render leaves the messages queued, so the song starts with its
-// first notes as soon as it can sound.
-std::atomic<int> synth_loading{0};
-std::mutex synth_loader_lock;
-struct SynthLoader {
+// The SoundFont read ahead on a thread of its own; joined at exit.
+std::mutex synth_reader_lock;
+struct SynthReader {
     std::thread thread;
-    ~SynthLoader() {
+    ~SynthReader() {
         if (thread.joinable()) thread.join();
     }
-} synth_loader;
-
-// 1 when the synthesizer is there or on its way; 0 without a SoundFont.
-int start_synth() {
-    if (synth.load()) return 1;
-    if (!sdl_soundfont_path()) return 0;
-    std::lock_guard<std::mutex> hold(synth_loader_lock);
-    if (!synth_loader.thread.joinable()) {
-        synth_loading.store(1);
-        synth_loader.thread = std::thread([] {
-            make_synth();
-            synth_loading.store(0);
-        });
-    }
-    return 1;
-}
+} synth_reader;
 
 void apply(fluid_synth_t* s, const QueuedMessage& q) {
     switch (q.kind) {
@@ -183,10 +164,6 @@ void render_synth(fluid_synth_t* s, float* out, int from, int to) {
 
 void sdl_midi_render(float* out, int frames, double first_frame_time) {
     fluid_synth_t* s = synth.load();
-    if (!s && synth_loading.load()) {
-        std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
-        return;
-    }
     // Take the messages whose frame lies inside this buffer.
     int taken = 0;
     const double buffer_end = first_frame_time + double(frames) / sdl_audio_rate;
@@ -214,9 +191,16 @@ void sdl_midi_render(float* out, int frames, double first_frame_time) {
     render_synth(s, out, done, frames);
 }
 
+void sdl_midi_read_soundfont_ahead() {
+    std::lock_guard<std::mutex> hold(synth_reader_lock);
+    if (!synth_reader.thread.joinable()) synth_reader.thread = std::thread([] { make_synth(); });
+}
+
+// A synthesizer still being read ahead is waited for (make_synth holds its
+// lock meanwhile): the song starts once it can sound, as it always did.
 int midi_out_open(MidiOutDevice** device) {
     *device = nullptr;
-    if (!start_synth() || !sdl_audio_open()) return 0;
+    if (!make_synth() || !sdl_audio_open()) return 0;
     {
         std::lock_guard<std::mutex> hold(queue_lock);
         for (MidiOutDevice& d : devices) {

@@ -14,6 +14,7 @@
 #include "audio/cues.h"
 #include "audio/sound_effect.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_soundfont.h"
 #include "tests/audio/audio_fixtures.h"
 
 namespace {
@@ -99,12 +100,12 @@ TEST(SdlPlayback, TheTitleMusicIsHeardThroughTheSynthesizer) {
     EXPECT_LT(l.peak, 1.0);  // not clipped
 }
 
-// The synthesizer's SoundFont is read on a thread of its own while the
-// song has already begun: a song whose only note is its very first, sent
-// while the SoundFont is still being read, must still sound (the note
-// waits for the synthesizer instead of being lost). 0.25 s of the note,
-// then 4.75 s of rest, of which 1.5 s are heard.
-TEST(SdlPlayback, TheFirstNoteOfTheSongSoundsWhileTheSoundFontLoads) {
+// The game reads the synthesizer's SoundFont ahead, on a thread of its own,
+// and the song begins while that may still go on: a song whose only note is
+// its very first must sound whole (neither lost nor cut short while the
+// synthesizer was not there). 0.25 s of the note, then 4.75 s of rest, of
+// which the first 1.5 s are heard.
+TEST(SdlPlayback, TheFirstNoteSoundsWholeWhenTheSoundFontIsReadAhead) {
     ScratchDirectory scratch;
     const std::string raw = scratch.path() + "/music.raw";
     use_disk_driver(raw);
@@ -112,6 +113,7 @@ TEST(SdlPlayback, TheFirstNoteOfTheSongSoundsWhileTheSoundFontLoads) {
     const Bytes lone_note = {0x00, 0xC0, 0x00, 0x00, 0x90, 72, 110, 0x81, 0x70, 0x80, 72, 0,
                              0xA3, 0x50, 0xFF, 0x2F, 0x00};  // on at 0, off at 240, end at 4800 ticks
     write_bytes("res/title.MID", smf(480, {conductor, lone_note}));
+    sdl_midi_read_soundfont_ahead();
     audio_setup();
     play_title_music();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
