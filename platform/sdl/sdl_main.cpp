@@ -4,7 +4,6 @@
 // SDL's video are put away before the process ends, so that an exclusive
 // full screen gives the display its own mode back.
 #include "platform/sdl/sdl_files.h"
-#include "platform/sdl/sdl_soundfont.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
 #include "shell/shell.h"
@@ -24,9 +23,6 @@ int main() {
         sdl_window_shutdown();
         return exit_without_data;
     }
-    // The music's SoundFont takes tens of milliseconds to read: it is read
-    // while the window and the device are made.
-    sdl_midi_read_soundfont_ahead();
     const int status = shell_main();
     sdl_window_shutdown();
     return status;

@@ -12,6 +12,7 @@
 #include "platform/midi_out.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_soundfont.h"
+#include "platform/sdl/sdl_video.h"
 
 struct MidiOutDevice {
     int open;
@@ -47,6 +48,9 @@ enum { queue_capacity = 4096, due_capacity = 1024 };
 std::mutex queue_lock;  // held only to push or to take entries
 QueuedMessage queue[queue_capacity];
 int queue_head = 0, queue_size = 0;
+// Seconds every message is played after its send: the time the first song
+// waited for the SoundFont, so that its notes keep their distances.
+double late_start = 0.0;
 
 QueuedMessage due[due_capacity];  // the render's own copy of a buffer's messages
 
@@ -63,7 +67,7 @@ void push(uint8_t kind, uint32_t message, const unsigned char* sysex = nullptr, 
     std::lock_guard<std::mutex> hold(queue_lock);
     if (queue_size == queue_capacity) return;  // a flood beyond any song: dropped
     QueuedMessage& q = queue[(queue_head + queue_size) % queue_capacity];
-    q.time = now;
+    q.time = now + late_start;
     q.kind = kind;
     q.message = message;
     q.sysex_length = uint8_t(n);
@@ -94,14 +98,48 @@ int make_synth() {
     return 1;
 }
 
-// The SoundFont read ahead on a thread of its own; joined at exit.
-std::mutex synth_reader_lock;
-struct SynthReader {
+// Reading the SoundFont takes tens of milliseconds: it is read on a thread
+// of its own, once the game's first frame is out (or after this long
+// without one). Messages sent meanwhile wait in the queue; when the
+// synthesizer is in, the song begins from its first message, and every
+// message after it keeps its distance (all are played late_start later).
+constexpr int synth_wait_for_first_frame_ms = 300;
+std::atomic<int> synth_loading{0};
+std::mutex synth_loader_lock;
+struct SynthLoader {
     std::thread thread;
-    ~SynthReader() {
+    ~SynthLoader() {
         if (thread.joinable()) thread.join();
     }
-} synth_reader;
+} synth_loader;
+
+void synth_arrived() {
+    std::lock_guard<std::mutex> hold(queue_lock);
+    if (queue_size) {
+        const double waited = sdl_audio_clock() - queue[queue_head].time;
+        if (waited > 0) {
+            late_start += waited;
+            for (int i = 0; i < queue_size; ++i) queue[(queue_head + i) % queue_capacity].time += waited;
+        }
+    }
+    synth_loading.store(0);
+}
+
+// 1 when the synthesizer is there or on its way; 0 without a SoundFont.
+int start_synth() {
+    if (synth.load()) return 1;
+    if (!sdl_soundfont_path()) return 0;
+    std::lock_guard<std::mutex> hold(synth_loader_lock);
+    if (!synth_loader.thread.joinable()) {
+        synth_loading.store(1);
+        synth_loader.thread = std::thread([] {
+            sdl_video_wait_first_present(synth_wait_for_first_frame_ms);
+            make_synth();
+            synth_arrived();
+        });
+    }
+    return 1;
+}
 
 void apply(fluid_synth_t* s, const QueuedMessage& q) {
     switch (q.kind) {
@@ -163,6 +201,10 @@ void render_synth(fluid_synth_t* s, float* out, int from, int to) {
 }  // namespace
 
 void sdl_midi_render(float* out, int frames, double first_frame_time) {
+    if (synth_loading.load()) {
+        std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
+        return;
+    }
     fluid_synth_t* s = synth.load();
     // Take the messages whose frame lies inside this buffer.
     int taken = 0;
@@ -191,16 +233,9 @@ void sdl_midi_render(float* out, int frames, double first_frame_time) {
     render_synth(s, out, done, frames);
 }
 
-void sdl_midi_read_soundfont_ahead() {
-    std::lock_guard<std::mutex> hold(synth_reader_lock);
-    if (!synth_reader.thread.joinable()) synth_reader.thread = std::thread([] { make_synth(); });
-}
-
-// A synthesizer still being read ahead is waited for (make_synth holds its
-// lock meanwhile): the song starts once it can sound, as it always did.
 int midi_out_open(MidiOutDevice** device) {
     *device = nullptr;
-    if (!make_synth() || !sdl_audio_open()) return 0;
+    if (!start_synth() || !sdl_audio_open()) return 0;
     {
         std::lock_guard<std::mutex> hold(queue_lock);
         for (MidiOutDevice& d : devices) {

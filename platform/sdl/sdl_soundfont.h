@@ -7,11 +7,6 @@
 // none, which is said once on standard error (the music is then silent).
 const char* sdl_soundfont_path();
 
-// Starts reading the SoundFont into the synthesizer on a thread of its own,
-// beside the making of the window and the drawing device; the first MIDI
-// output opened waits for it to be in. Harmless to call again.
-void sdl_midi_read_soundfont_ahead();
-
 // The search itself over these folders: first each preferred file name in
 // every folder, then the other .sf2 and .sf3 files of each folder in name
 // order. Only a file that is a SoundFont counts. 1 with its path in `out`.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +62,13 @@ struct VideoDevice {
 };
 
 VideoDevice device = {nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, -1, {}, 0, nullptr, nullptr};
+
+// From the making of the first device to its first present: what waits for
+// the first frame waits while this is 1 (with no device, nothing waits).
+std::mutex first_present_lock;
+std::condition_variable first_present_seen;
+int first_present_pending = 0;
+int first_device_made = 0;
 
 // Loaded pictures whose textures are not made yet.
 std::vector<VideoTexture*> undecoded;
@@ -231,6 +240,11 @@ void sdl_video_detach_window() {
     device.window = nullptr;
 }
 
+void sdl_video_wait_first_present(int timeout_ms) {
+    std::unique_lock<std::mutex> hold(first_present_lock);
+    first_present_seen.wait_for(hold, std::chrono::milliseconds(timeout_ms), [] { return first_present_pending == 0; });
+}
+
 void sdl_video_set_pacing(int on) { device.pacing_setting = on ? 1 : 0; }
 
 int sdl_video_vsync_paces() { return device.renderer && device.pacer.mode == PacingVsync; }
@@ -296,6 +310,11 @@ int video_create_device(int) {
     const int vsync = pacing && pacer_refresh_suits_vsync(display_refresh_hz(device.window));
     device.renderer = make_renderer(vsync);
     if (!device.renderer) return 0;
+    {
+        std::lock_guard<std::mutex> hold(first_present_lock);
+        if (!first_device_made) first_present_pending = 1;
+        first_device_made = 1;
+    }
     device.generation += 1;
     SDL_SetRenderDrawBlendMode(device.renderer, SDL_BLENDMODE_BLEND);
     device.back_buffer = SDL_CreateTexture(device.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -509,7 +528,14 @@ void video_end_frame() {
     if (device.back_buffer) compose_picture();
     SDL_RenderPresent(device.renderer);
     // Once the first frame is out, the pictures it did not need are decoded.
-    if (!device.frame_presented) sdl_pictures_let_background_run();
+    if (!device.frame_presented) {
+        sdl_pictures_let_background_run();
+        {
+            std::lock_guard<std::mutex> hold(first_present_lock);
+            first_present_pending = 0;
+        }
+        first_present_seen.notify_all();
+    }
     device.frame_presented = 1;
     const int was_measuring = device.pacer.mode == PacingMeasure;
     const int64_t wake = pacer_after_present(device.pacer, now_us());

@@ -27,6 +27,12 @@ void sdl_video_set_pacing(int on);
 // limiter or not at all (after the first frames' measurement).
 int sdl_video_vsync_paces();
 
+// Once the process's first device is made, waits until it has presented
+// its first frame, or for at most timeout_ms; without a device it returns
+// at once. Work that the first frame does not need (the synthesizer's
+// SoundFont) starts after it, so as not to hold it up. Any thread.
+void sdl_video_wait_first_present(int timeout_ms);
+
 // The renderer of the present device, null when there is none.
 SDL_Renderer* sdl_video_renderer();
 // Counts device creations: what was made with one renderer is gone once
