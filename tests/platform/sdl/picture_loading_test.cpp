@@ -42,7 +42,7 @@ std::string write_noise(const char* name, int width, int height, std::vector<uin
     return path;
 }
 
-class SdlPictureLoading : public ::testing::Test {
+class SdlVideoPictureLoading : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { use_offscreen_video(); }
     void SetUp() override {
@@ -84,7 +84,7 @@ protected:
     std::vector<uint32_t> frame;
 };
 
-TEST_F(SdlPictureLoading, APictureLoadedAndNotDrawnIsMadeBetweenFrames) {
+TEST_F(SdlVideoPictureLoading, APictureLoadedAndNotDrawnIsMadeBetweenFrames) {
     std::vector<uint32_t> texels;
     const std::string path = write_noise("loading_between.png", 64, 32, &texels);
     empty_frame();  // the first frame is out: pictures not drawn by it decode now
@@ -100,7 +100,7 @@ TEST_F(SdlPictureLoading, APictureLoadedAndNotDrawnIsMadeBetweenFrames) {
     sprite_release_unused_textures();
 }
 
-TEST_F(SdlPictureLoading, APictureFetchedAheadIsTakenByItsLoadAndOneNeverLoadedIsDropped) {
+TEST_F(SdlVideoPictureLoading, APictureFetchedAheadIsTakenByItsLoadAndOneNeverLoadedIsDropped) {
     std::vector<uint32_t> wanted, unwanted;
     const std::string a = write_noise("loading_ahead_a.png", 40, 20, &wanted);
     const std::string b = write_noise("loading_ahead_b.png", 20, 40, &unwanted);
@@ -120,7 +120,7 @@ TEST_F(SdlPictureLoading, APictureFetchedAheadIsTakenByItsLoadAndOneNeverLoadedI
     sprite_release_unused_textures();
 }
 
-TEST_F(SdlPictureLoading, PicturesReleasedWhileTheyDecodeLeaveNothingBehind) {
+TEST_F(SdlVideoPictureLoading, PicturesReleasedWhileTheyDecodeLeaveNothingBehind) {
     std::vector<uint32_t> texels;
     const std::string path = write_noise("loading_released.png", 1024, 512, &texels);
     empty_frame();
@@ -144,7 +144,7 @@ TEST_F(SdlPictureLoading, PicturesReleasedWhileTheyDecodeLeaveNothingBehind) {
     sprite_release_unused_textures();
 }
 
-TEST_F(SdlPictureLoading, APictureWhoseDataAreDamagedDrawsAsAPlainQuad) {
+TEST_F(SdlVideoPictureLoading, APictureWhoseDataAreDamagedDrawsAsAPlainQuad) {
     std::vector<uint32_t> texels;
     const std::string path = write_noise("loading_damaged.png", 64, 64, &texels);
     // The header stays readable; the compressed pixels behind it are not.
