@@ -116,15 +116,16 @@ Levels a_lone_first_note(int first_frame_after_ms) {
     ScratchDirectory scratch;
     const std::string raw = scratch.path() + "/music.raw";
     use_disk_driver(raw);
-    // The software renderer: no GL driver threads or allocations in the
-    // sanitizer runs of these tests.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // SDL's dummy video and the software renderer: no GL driver, whose
+    // threads and allocations the sanitizer runs of these tests cannot judge.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
     const Bytes lone_note = {0x00, 0xC0, 0x00, 0x00, 0x90, 72, 110, 0x81, 0x70, 0x80, 72, 0,
                              0xA3, 0x50, 0xFF, 0x2F, 0x00};  // on at 0, off at 240, end at 4800 ticks
     write_bytes("res/title.MID", smf(480, {conductor, lone_note}));
     const int device = first_frame_after_ms >= 0 && video_create_device(0);
+    if (first_frame_after_ms >= 0) EXPECT_EQ(device, 1);
     audio_setup();
     play_title_music();
     if (device) {
