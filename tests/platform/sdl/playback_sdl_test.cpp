@@ -125,7 +125,9 @@ Levels a_lone_first_note(int first_frame_after_ms) {
                              0xA3, 0x50, 0xFF, 0x2F, 0x00};  // on at 0, off at 240, end at 4800 ticks
     write_bytes("res/title.MID", smf(480, {conductor, lone_note}));
     const int device = first_frame_after_ms >= 0 && video_create_device(0);
-    if (first_frame_after_ms >= 0) EXPECT_EQ(device, 1);
+    if (first_frame_after_ms >= 0) {
+        EXPECT_EQ(device, 1);
+    }
     audio_setup();
     play_title_music();
     if (device) {
