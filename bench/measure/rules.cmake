@@ -9,8 +9,9 @@
 #                             game_windowed and memory at its title, against a
 #                             minimal SDL2 program with the same window and
 #                             renderer, side by side (SDL's offscreen driver)
-#   game/bench_measure_startup_frames [frames]  a hash of each of the game's
-#                             first presented frames (compare two builds)
+#   game/bench_measure_startup_frames  a hash of each of the game's
+#                             first presented frames (QUENNARY_FRAMES=N, 60
+#                             by default; compare two builds)
 #   bench_measure_midi [s]    note onsets against the ideal tempo map, our
 #                             sequencer through the mixer and FluidSynth's
 #                             own player, for the three songs and an outside

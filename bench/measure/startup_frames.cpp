@@ -3,7 +3,7 @@
 // read back after the present), one line a frame, then ending. Two builds of
 // the game whose lines are the same presented the same pictures from the
 // start: the title's fade-in and its animation.
-//   bench_measure_startup_frames [frames]     (60 by default)
+//   QUENNARY_FRAMES=N bench_measure_startup_frames     (N = 60 by default)
 #include <unistd.h>
 
 #include <cstdint>
