@@ -32,6 +32,10 @@ int video_create_device(int fullscreen);
 // Releases what exists of the device; harmless when nothing exists.
 void video_release_device();
 
+// A picture the game is about to load (the first scene's, before the window
+// and the device are made): a backend may begin reading and decoding it now,
+// so that the load finds it done. Harmless for a picture never loaded.
+void video_prefetch_texture(const char* path, uint32_t color_key);
 // Loads a PNG image. tile_sheet 1 asks for a 32-bit ARGB texture (the tile
 // sheet), 0 for the file's own format. color_key 0 turns colour keying off.
 // Reports the image file's own size. Null when the file cannot be loaded.

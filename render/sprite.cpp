@@ -153,6 +153,8 @@ void sprite_init(Sprite& sprite) {
     sprite.texture = nullptr;  // forgotten, not released
 }
 
+void sprite_prefetch(const char* path, uint32_t color_key) { video_prefetch_texture(path, color_key); }
+
 int sprite_load(Sprite& sprite, const char* path, int32_t frame_width, int32_t frame_height,
                 int32_t columns, int32_t rows, uint32_t color_key) {
     sprite_release(sprite);
@@ -249,6 +251,8 @@ void tile_map_init(TileMap& tile_map) {
     tile_map.rows = 1;
     tile_map.texture = nullptr;  // forgotten, not released
     tile_map.visible = 1;
+    tile_map.pivot_x = 0;  // a map outside the game's own zeroed state starts the same
+    tile_map.pivot_y = 0;
 }
 
 int tile_map_load(TileMap& tile_map, const char* path, int32_t frame_width, int32_t frame_height,

@@ -64,6 +64,10 @@ struct TileMap {
     }
 };
 
+// A picture a sprite is about to load: the device may begin decoding it
+// now (the title's pictures while the window is made).
+void sprite_prefetch(const char* path, uint32_t color_key);
+
 void sprite_init(Sprite& sprite);
 int sprite_load(Sprite& sprite, const char* path, int32_t frame_width, int32_t frame_height,
                 int32_t columns, int32_t rows, uint32_t color_key);

@@ -71,6 +71,8 @@ int request_scene(int id) {
     return id;
 }
 
+void prefetch_first_scene() { title_scene_prefetch(); }
+
 int start_scenes() {
     setup_input(game.input, 0, 0);
     poll_input(game.input);

@@ -36,6 +36,8 @@ void scene_set_handlers(int id, const SceneHandlers* handlers);
 // Refused for the current scene and for anything outside Title .. Count - 1.
 // Returns id.
 int request_scene(int id);
+// Before the window exists: the first scene's pictures may begin decoding.
+void prefetch_first_scene();
 // First-scene set-up before the first frame: input, one poll, the title.
 int start_scenes();
 // Poll input, carry out a pending change, run the current scene's update.

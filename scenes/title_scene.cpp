@@ -27,6 +27,10 @@ constexpr double prompt_end = 5.0;
 constexpr float prompt_x = 140.0f;  // pixels
 constexpr float prompt_y = 360.0f;
 
+const char background_file[] = "res/title.png";
+const char effect_file[] = "res/title_efect_1.png";
+const char prompt_file[] = "res/title_start.png";
+
 // One animation step: the sum is formed in double and stored as a float,
 // and a value past the end starts the strip again.
 float advance_frame(float counter, double step, double end) {
@@ -36,16 +40,22 @@ float advance_frame(float counter, double step, double end) {
 
 }  // namespace
 
+void title_scene_prefetch() {
+    sprite_prefetch(background_file, 0);
+    sprite_prefetch(effect_file, 0);
+    sprite_prefetch(prompt_file, 0);
+}
+
 int title_scene_init() {
     audio_setup();
     reset_stage();
     game.scene_phase = TitleFadingIn;
     sprite_init(game.title_background);
-    sprite_load(game.title_background, "res/title.png", video_width, video_height, 1, 1, 0);
+    sprite_load(game.title_background, background_file, video_width, video_height, 1, 1, 0);
     sprite_init(game.title_effect);
-    sprite_load(game.title_effect, "res/title_efect_1.png", video_width, video_height, 7, 1, 0);
+    sprite_load(game.title_effect, effect_file, video_width, video_height, 7, 1, 0);
     sprite_init(game.title_start);
-    sprite_load(game.title_start, "res/title_start.png", 340, 75, 1, 5, 0);
+    sprite_load(game.title_start, prompt_file, 340, 75, 1, 5, 0);
     play_title_music();
     sprite_set_position(game.title_start, prompt_x, prompt_y);
     return 1;

@@ -8,6 +8,9 @@ enum TitlePhase {
     TitleFadingOut = 3,  // to black, then the game
 };
 
+// Asks for the title's pictures ahead of its initialise, so that they are
+// decoded while the window and the device are made.
+void title_scene_prefetch();
 int title_scene_init();
 void title_scene_update();
 void title_scene_draw();

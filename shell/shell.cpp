@@ -41,6 +41,8 @@ int run_frame_loop() {
 
 int shell_main() {
     if (window_other_instance_running()) return 0;
+    // The title's pictures decode while the window and the device are made.
+    prefetch_first_scene();
     if (!window_create(shell_fullscreen)) return 0;
     if (!create_device(shell_fullscreen)) {
         window_message_box(1, device_failure_text, "");

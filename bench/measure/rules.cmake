@@ -6,7 +6,12 @@
 #   bench_measure_memory      peak memory of a whole run (headless, drawn
 #                             through SDL, and the game itself at its title)
 #   bench_measure_startup     process start to the first presented frame of
-#                             game_windowed on SDL's offscreen driver
+#                             game_windowed and memory at its title, against a
+#                             minimal SDL2 program with the same window and
+#                             renderer, side by side (SDL's offscreen driver)
+#   game/bench_measure_startup_frames  a hash of each of the game's
+#                             first presented frames (QUENNARY_FRAMES=N, 60
+#                             by default; compare two builds)
 #   bench_measure_midi [s]    note onsets against the ideal tempo map, our
 #                             sequencer through the mixer and FluidSynth's
 #                             own player, for the three songs and an outside
@@ -50,10 +55,24 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_main.cpp)
     ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_main.cpp ${QUENNARY_MEASURE_DIR}/startup_probe.cpp)
   target_link_libraries(bench_measure_startup_probe PRIVATE quennary_core quennary_sdl quennary_core)
   target_link_options(bench_measure_startup_probe PRIVATE -Wl,--wrap=_Z15video_end_framev)
+  # The game finds its data beside the program.
+  set_target_properties(bench_measure_startup_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUENNARY_GAME_DIR})
+  # The same game writing a hash of each of its first presented frames.
+  add_executable(bench_measure_startup_frames ${CMAKE_SOURCE_DIR}/shell/variant_windowed.cpp
+    ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_main.cpp ${QUENNARY_MEASURE_DIR}/startup_frames.cpp)
+  target_include_directories(bench_measure_startup_frames PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(bench_measure_startup_frames PRIVATE quennary_core quennary_sdl quennary_core)
+  target_link_options(bench_measure_startup_frames PRIVATE -Wl,--wrap=_Z15video_end_framev)
+  set_target_properties(bench_measure_startup_frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUENNARY_GAME_DIR})
+  add_executable(bench_measure_startup_minimal ${QUENNARY_MEASURE_DIR}/startup_minimal.cpp)
+  # SDL2 alone: the yardstick links nothing of the game's.
+  pkg_check_modules(QUENNARY_SDL2_ALONE REQUIRED IMPORTED_TARGET sdl2)
+  target_link_libraries(bench_measure_startup_minimal PRIVATE PkgConfig::QUENNARY_SDL2_ALONE)
   add_executable(bench_measure_startup ${QUENNARY_MEASURE_DIR}/startup_bench.cpp)
   target_compile_definitions(bench_measure_startup PRIVATE QUENNARY_GAME_DIR="${QUENNARY_GAME_DIR}"
-    QUENNARY_PROBE="$<TARGET_FILE:bench_measure_startup_probe>")
-  add_dependencies(bench_measure_startup bench_measure_startup_probe)
+    QUENNARY_PROBE="$<TARGET_FILE:bench_measure_startup_probe>"
+    QUENNARY_MINIMAL="$<TARGET_FILE:bench_measure_startup_minimal>")
+  add_dependencies(bench_measure_startup bench_measure_startup_probe bench_measure_startup_minimal game_windowed)
 endif()
 add_executable(bench_measure_memory ${QUENNARY_MEASURE_DIR}/memory_bench.cpp)
 target_include_directories(bench_measure_memory PRIVATE ${CMAKE_SOURCE_DIR})

@@ -1,18 +1,30 @@
-// From process start to the first presented frame of the game, on SDL's
-// offscreen video driver and its dummy audio driver: the time from the
-// fork that starts bench_measure_startup_probe (game_windowed with a note
-// of the first present, startup_probe.cpp) to that note, over several
-// starts in the data folder. It covers the window, the device, the title's
-// pictures and fonts, the effects and the synthesizer with its SoundFont.
-//   bench_measure_startup [starts]
+// The game's start against the least an SDL2 program does to show the same
+// window (startup_minimal.cpp, built beside this benchmark), side by side in
+// one run, on SDL's offscreen video driver and its dummy audio driver, the
+// two programs taking turns so that load on the machine falls on both:
+//   - start: from the fork to the first presented frame (the probe, game_windowed
+//     with a note at its first present, and the minimal program each write
+//     the monotonic clock then and end), wall time and the processor time of
+//     every thread of the process up to its end;
+//   - memory: each program left running (the game at its title, fading in
+//     and animating with its music; the minimal one presenting black
+//     frames), its resident set read after the same number of seconds, and
+//     its peak.
+// Medians over the repetitions, and the ratio game / minimal.
+//   bench_measure_startup [starts] [memory-runs] [memory-seconds]
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,16 +35,27 @@ double monotonic() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// One start: seconds to the first present, or a negative number.
-double one_start(const std::string& probe) {
+double cpu_seconds(const rusage& usage) {
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+struct Start {
+    double wall_ms = -1;  // fork to the first present
+    double cpu_ms = -1;   // every thread, to the end (which follows the present at once)
+};
+
+// One start of a program that writes the clock at its first present.
+Start one_start(const std::string& program) {
+    Start s;
     int out[2];
-    if (pipe(out) != 0) return -1;
+    if (pipe(out) != 0) return s;
     const double started = monotonic();
     const pid_t child = fork();
     if (child == 0) {
         dup2(out[1], 1);
         close(out[0]);
-        execl(probe.c_str(), probe.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -40,31 +63,113 @@ double one_start(const std::string& probe) {
     const ssize_t n = read(out[0], text, sizeof text - 1);
     close(out[0]);
     int status = 0;
-    waitpid(child, &status, 0);
-    if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return s;
     text[n] = 0;
-    return std::atof(text) - started;
+    s.wall_ms = (std::atof(text) - started) * 1000;
+    s.cpu_ms = cpu_seconds(usage) * 1000;
+    return s;
+}
+
+// A field of /proc/PID/status in kB ("VmRSS", "VmHWM"), or -1.
+double status_kb(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, field.size() + 1, field + ":") == 0) return std::atof(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+struct Memory {
+    double resident_mb = -1;
+    double peak_mb = -1;
+};
+
+// Runs the program for `seconds`, reads its resident set and peak, ends it.
+Memory one_stay(std::vector<std::string> args, double seconds) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    Memory m;
+    m.resident_mb = status_kb(child, "VmRSS") / 1024.0;
+    m.peak_mb = status_kb(child, "VmHWM") / 1024.0;
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return m;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void print_row(const char* what, const std::vector<double>& game, const std::vector<double>& minimal,
+               const char* unit) {
+    const double g = median(game), m = median(minimal);
+    std::printf("  %-28s game %7.1f %s (%.1f to %.1f)   minimal %7.1f %s (%.1f to %.1f)   ratio %.2f\n", what, g,
+                unit, *std::min_element(game.begin(), game.end()), *std::max_element(game.begin(), game.end()), m,
+                unit, *std::min_element(minimal.begin(), minimal.end()),
+                *std::max_element(minimal.begin(), minimal.end()), m > 0 ? g / m : 0.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int stays = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
+    const double seconds = argc > 3 ? std::max(0.5, std::atof(argv[3])) : 3.0;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string probe = QUENNARY_PROBE;
+    const std::string probe = QUENNARY_PROBE, minimal = QUENNARY_MINIMAL;
+    const std::string game = std::string(QUENNARY_GAME_DIR) + "/game_windowed";
     if (chdir(QUENNARY_GAME_DIR) != 0) return 1;
-    std::vector<double> ms;
+
+    std::vector<double> game_wall, game_cpu, minimal_wall, minimal_cpu;
     for (int i = 0; i < starts; ++i) {
-        const double s = one_start(probe);
-        if (s < 0) {
-            std::fprintf(stderr, "start %d: the game presented no frame\n", i + 1);
-            return 1;
+        // Taking turns, the first of the pair alternating.
+        for (int turn = 0; turn < 2; ++turn) {
+            const int game_turn = (turn == 0) == (i % 2 == 0);
+            const Start s = one_start(game_turn ? probe : minimal);
+            if (s.wall_ms < 0) {
+                std::fprintf(stderr, "start %d: %s presented no frame\n", i + 1, game_turn ? "the game" : "the minimal program");
+                return 1;
+            }
+            (game_turn ? game_wall : minimal_wall).push_back(s.wall_ms);
+            (game_turn ? game_cpu : minimal_cpu).push_back(s.cpu_ms);
         }
-        ms.push_back(s * 1000);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("process start to the first presented frame, %d starts (SDL offscreen, dummy audio):\n", starts);
-    std::printf("  min %.1f ms, median %.1f ms, max %.1f ms\n", ms.front(), ms[ms.size() / 2], ms.back());
+    std::printf("start to the first presented frame, medians of %d starts each, taking turns (SDL offscreen, dummy audio):\n",
+                starts);
+    print_row("wall", game_wall, minimal_wall, "ms");
+    print_row("processor, all threads", game_cpu, minimal_cpu, "ms");
+    if (stays == 0) return 0;
+
+    std::vector<double> game_rss, game_peak, minimal_rss, minimal_peak;
+    const std::string stay = std::to_string(seconds + 10);
+    for (int i = 0; i < stays; ++i) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int game_turn = (turn == 0) == (i % 2 == 0);
+            const Memory m = game_turn ? one_stay({game}, seconds) : one_stay({minimal, stay}, seconds);
+            if (m.resident_mb < 0) {
+                std::fprintf(stderr, "stay %d: %s was not running\n", i + 1, game_turn ? "the game" : "the minimal program");
+                return 1;
+            }
+            (game_turn ? game_rss : minimal_rss).push_back(m.resident_mb);
+            (game_turn ? game_peak : minimal_peak).push_back(m.peak_mb);
+        }
+    }
+    std::printf("memory after %.1f s (the game at its title), medians of %d runs each:\n", seconds, stays);
+    print_row("resident set", game_rss, minimal_rss, "MB");
+    print_row("peak resident set", game_peak, minimal_peak, "MB");
     return 0;
 }

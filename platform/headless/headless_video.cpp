@@ -88,6 +88,9 @@ int video_create_device(int) {
 
 void video_release_device() { device_created = 0; }
 
+// Nothing is decoded here: a load only records the picture.
+void video_prefetch_texture(const char*, uint32_t) {}
+
 VideoTexture* video_load_texture(const char* path, int, uint32_t, int* image_width, int* image_height) {
     int w = 0, h = 0;
     if (!path || !read_png_size(path, &w, &h)) return nullptr;

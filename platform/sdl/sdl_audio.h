@@ -45,5 +45,9 @@ void sdl_midi_render(float* out, int frames, double first_frame_time);
 // sdl_midi.cpp: forgets where the last message went (a new stream); called
 // while no render runs.
 void sdl_midi_restart();
+// sdl_midi.cpp: waits up to timeout_ms for the synthesizer that the first
+// MIDI output opened is reading its SoundFont for; 1 once it is in. For
+// tests that place messages by their moments from the first one on.
+int sdl_midi_wait_for_synth(int timeout_ms);
 // sdl_sound.cpp: adds the sounding voices into out.
 void sdl_sound_mix(float* out, int frames);

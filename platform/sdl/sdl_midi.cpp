@@ -12,14 +12,17 @@
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "platform/midi_out.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_realtime.h"
 #include "platform/sdl/sdl_soundfont.h"
+#include "platform/sdl/sdl_video.h"
 #include "platform/timer.h"
 
 struct MidiOutDevice {
@@ -69,6 +72,10 @@ enum { queue_capacity = 4096 };
 SdlSharedLock queue_lock;
 QueuedMessage queue[queue_capacity];
 int queue_head = 0, queue_size = 0;
+// How much later than its moment every message is played: the time the
+// first song waited for the SoundFont, so that its notes keep their
+// distances (microseconds, on the timer's clock).
+uint64_t late_start_us = 0;
 
 std::mutex synth_setup_lock;
 fluid_settings_t* settings = nullptr;
@@ -124,7 +131,7 @@ void push(const MidiOutDevice* device, uint8_t kind, uint32_t message, uint64_t 
     std::lock_guard<SdlSharedLock> hold(queue_lock);
     if (queue_size == queue_capacity) return;  // a flood beyond any song: dropped
     QueuedMessage& q = queue[(queue_head + queue_size) % queue_capacity];
-    q.due_us = due;
+    q.due_us = due + late_start_us;
     q.device = device;
     q.kind = kind;
     q.message = message;
@@ -169,6 +176,64 @@ int make_synth() {
         return 0;
     }
     synth.store(made);
+    return 1;
+}
+
+// Reading the SoundFont takes tens of milliseconds: it is read on a thread
+// of its own, once the game's first frame is out (or after this long
+// without one). Messages sent meanwhile wait in the queue; when the
+// synthesizer is in, the song begins from its first message, and every
+// message after it keeps its distance (all are played late_start_us later).
+constexpr int synth_wait_for_first_frame_ms = 300;
+std::atomic<int> synth_loading{0};
+std::mutex synth_loader_lock;
+struct SynthLoader {
+    std::thread thread;
+    ~SynthLoader() {
+        if (thread.joinable()) thread.join();
+    }
+} synth_loader;
+
+// The synthesizer is in (or could not be made): the messages that waited
+// for it move later together, so the song's first is due now and plays
+// after the usual latency, as if it had just been sent.
+void synth_arrived() {
+    {
+        std::lock_guard<SdlSharedLock> hold(queue_lock);
+        // Only a song that waited moves: a device's opening reset alone
+        // leaves every moment as it is.
+        const uint64_t now = timer_clock_us();
+        int first_note = -1;
+        for (int i = 0; i < queue_size && first_note < 0; ++i) {
+            const QueuedMessage& q = queue[(queue_head + i) % queue_capacity];
+            if (q.kind == QueuedShort || q.kind == QueuedSysex) first_note = i;
+        }
+        const uint64_t first_due =
+            first_note < 0 ? now : queue[(queue_head + first_note) % queue_capacity].due_us;
+        if (synth.load() && first_due < now) {
+            const uint64_t waited = now - first_due;
+            late_start_us += waited;
+            for (int i = 0; i < queue_size; ++i) queue[(queue_head + i) % queue_capacity].due_us += waited;
+        }
+    }
+    synth_loading.store(0);
+}
+
+// 1 when the synthesizer is there or on its way; 0 without a SoundFont.
+// A try that failed (the loader ended with no synthesizer) is made again.
+int start_synth() {
+    if (synth.load()) return 1;
+    if (!sdl_soundfont_path()) return 0;
+    std::lock_guard<std::mutex> hold(synth_loader_lock);
+    if (synth_loading.load()) return 1;
+    if (synth_loader.thread.joinable()) synth_loader.thread.join();
+    if (synth.load()) return 1;
+    synth_loading.store(1);
+    synth_loader.thread = std::thread([] {
+        sdl_video_wait_first_present(synth_wait_for_first_frame_ms);
+        make_synth();
+        synth_arrived();
+    });
     return 1;
 }
 
@@ -290,7 +355,17 @@ void render_chunk(fluid_synth_t* s, float* out, int frames, double first_frame_t
 
 void sdl_midi_restart() { placed_any = 0; }
 
+int sdl_midi_wait_for_synth(int timeout_ms) {
+    for (int waited = 0; synth_loading.load() && waited < timeout_ms; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return synth.load() != nullptr && !synth_loading.load();
+}
+
 void sdl_midi_render(float* out, int frames, double first_frame_time) {
+    if (synth_loading.load()) {
+        std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
+        return;
+    }
     fluid_synth_t* s = synth.load();
     if (!s) {
         std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
@@ -304,7 +379,7 @@ void sdl_midi_render(float* out, int frames, double first_frame_time) {
 
 int midi_out_open(MidiOutDevice** device) {
     *device = nullptr;
-    if (!make_synth() || !sdl_audio_open()) return 0;
+    if (!start_synth() || !sdl_audio_open()) return 0;
     {
         std::lock_guard<SdlSharedLock> hold(queue_lock);
         for (MidiOutDevice& d : devices) {

@@ -24,6 +24,7 @@ struct SoundOutput {
 };
 struct SoundBuffer {
     unsigned char* data;
+    int* users;       // voices holding data: the voices of one effect share one copy
     uint32_t bytes;
     int channels;     // 1 or 2
     int bits;         // 8 (unsigned) or 16 (signed little-endian)
@@ -139,8 +140,10 @@ SoundBuffer* sound_buffer_create(SoundOutput* output, const unsigned char* forma
     SoundBuffer* b = new (std::nothrow) SoundBuffer();
     if (!b) return nullptr;
     b->data = new (std::nothrow) unsigned char[uint64_t(bytes) + 1]();
-    if (!b->data || !read_format(b, format)) {
+    b->users = new (std::nothrow) int(1);
+    if (!b->data || !b->users || !read_format(b, format)) {
         delete[] b->data;
+        delete b->users;
         delete b;
         return nullptr;
     }
@@ -153,20 +156,65 @@ SoundBuffer* sound_buffer_create(SoundOutput* output, const unsigned char* forma
         return b;
     }
     delete[] b->data;
+    delete b->users;
     delete b;
     return nullptr;
 }
 
+namespace {
+
+// Lets go of a voice's samples; the last voice holding them frees them.
+// Called with the voices locked, or for a voice no longer among them.
+void drop_samples(SoundBuffer* b) {
+    if (--*b->users > 0) return;
+    delete[] b->data;
+    delete b->users;
+}
+
+}  // namespace
+
 // The mixer reads the samples only while a voice plays, and a voice is
-// filled before it first plays: the lock needs no mixer lock.
+// filled before it first plays. A voice that shares its samples with
+// others is given its own copy first, so writing it changes no other.
 int sound_buffer_lock(SoundBuffer* buffer, uint32_t bytes, void** part, uint32_t* part_bytes) {
     if (!buffer) return 0;
+    if (*buffer->users > 1) {
+        unsigned char* own = new (std::nothrow) unsigned char[uint64_t(buffer->bytes) + 1];
+        int* users = new (std::nothrow) int(1);
+        if (!own || !users) {
+            delete[] own;
+            delete users;
+            return 0;
+        }
+        std::memcpy(own, buffer->data, uint64_t(buffer->bytes) + 1);
+        std::lock_guard<SdlSharedLock> hold(voice_lock);
+        drop_samples(buffer);
+        buffer->data = own;
+        buffer->users = users;
+    }
     *part = buffer->data;
     *part_bytes = bytes < buffer->bytes ? bytes : buffer->bytes;
     return 1;
 }
 
-void sound_buffer_unlock(SoundBuffer*, void*, uint32_t) {}
+// A voice filled with the very samples of another voice in the same format
+// (the game gives each effect several voices) takes that voice's copy and
+// frees its own: one copy of each effect's samples, however many voices.
+void sound_buffer_unlock(SoundBuffer* buffer, void*, uint32_t) {
+    if (!buffer) return;
+    std::lock_guard<SdlSharedLock> hold(voice_lock);
+    for (SoundBuffer* other : voices) {
+        if (!other || other == buffer || other->data == buffer->data || other->bytes != buffer->bytes ||
+            other->channels != buffer->channels || other->bits != buffer->bits || other->step != buffer->step ||
+            std::memcmp(other->data, buffer->data, buffer->bytes) != 0)
+            continue;
+        drop_samples(buffer);
+        buffer->data = other->data;
+        buffer->users = other->users;
+        *buffer->users += 1;
+        return;
+    }
+}
 
 uint32_t sound_buffer_status(SoundBuffer* buffer) {
     std::lock_guard<SdlSharedLock> hold(voice_lock);
@@ -202,7 +250,10 @@ void sound_buffer_release(SoundBuffer* buffer) {
         for (SoundBuffer*& slot : voices)
             if (slot == buffer) slot = nullptr;
     }
-    delete[] buffer->data;
+    {
+        std::lock_guard<SdlSharedLock> hold(voice_lock);
+        drop_samples(buffer);
+    }
     delete buffer;
 }
 

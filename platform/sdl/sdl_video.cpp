@@ -5,29 +5,35 @@
 // screenshots.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
-#include "platform/files.h"
-#include "platform/picture_header.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_pacing.h"
+#include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_pieces.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/video.h"
 
 // A loaded picture: one texture, or a grid of them when the picture is
-// larger than the renderer's largest texture.
+// larger than the renderer's largest texture. Until its pixels have been
+// decoded it holds the decoding job and no texture; the first frame that
+// draws it waits for them.
 struct VideoTexture {
-    SDL_Texture** pieces;  // grid.columns x grid.rows textures, row by row
+    SDL_Texture** pieces;  // grid.columns x grid.rows textures, row by row; null before
     PieceGrid grid;
     unsigned generation;   // the device creation it was made under; its
                            // textures are gone once the generation changed
+    PictureJob* job;       // the pixels being decoded; null once the textures are made
 };
 
 namespace {
@@ -56,6 +62,18 @@ struct VideoDevice {
 };
 
 VideoDevice device = {nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, -1, {}, 0, nullptr, nullptr};
+
+// From the making of the first device to its first present: what waits for
+// the first frame waits while this is 1 (with no device, nothing waits).
+std::mutex first_present_lock;
+std::condition_variable first_present_seen;
+int first_present_pending = 0;
+int first_device_made = 0;
+
+// Loaded pictures whose textures are not made yet.
+std::vector<VideoTexture*> undecoded;
+
+void complete_texture(VideoTexture* texture);
 
 int64_t now_us() {
     using namespace std::chrono;
@@ -115,7 +133,11 @@ SDL_Renderer* make_renderer(int vsync) {
 }
 
 void destroy_texture(VideoTexture* texture) {
-    if (texture->generation == device.generation && device.renderer)
+    if (texture->job) {
+        sdl_pictures_cancel(texture->job);
+        undecoded.erase(std::remove(undecoded.begin(), undecoded.end(), texture), undecoded.end());
+    }
+    if (texture->pieces && texture->generation == device.generation && device.renderer)
         for (int i = 0; i < texture->grid.columns * texture->grid.rows; ++i)
             if (texture->pieces[i]) SDL_DestroyTexture(texture->pieces[i]);
     delete[] texture->pieces;
@@ -218,6 +240,11 @@ void sdl_video_detach_window() {
     device.window = nullptr;
 }
 
+void sdl_video_wait_first_present(int timeout_ms) {
+    std::unique_lock<std::mutex> hold(first_present_lock);
+    first_present_seen.wait_for(hold, std::chrono::milliseconds(timeout_ms), [] { return first_present_pending == 0; });
+}
+
 void sdl_video_set_pacing(int on) { device.pacing_setting = on ? 1 : 0; }
 
 int sdl_video_vsync_paces() { return device.renderer && device.pacer.mode == PacingVsync; }
@@ -226,8 +253,9 @@ SDL_Renderer* sdl_video_renderer() { return device.renderer; }
 
 unsigned sdl_video_generation() { return device.generation; }
 
-int sdl_video_texture_pieces(const VideoTexture* texture) {
-    return texture ? texture->grid.columns * texture->grid.rows : 0;
+int sdl_video_texture_pieces(VideoTexture* texture) {
+    if (texture) complete_texture(texture);
+    return texture && texture->pieces ? texture->grid.columns * texture->grid.rows : 0;
 }
 
 void sdl_video_force_texture_limit(int pixels) { device.forced_texture_limit = pixels > 0 ? pixels : 0; }
@@ -282,6 +310,11 @@ int video_create_device(int) {
     const int vsync = pacing && pacer_refresh_suits_vsync(display_refresh_hz(device.window));
     device.renderer = make_renderer(vsync);
     if (!device.renderer) return 0;
+    {
+        std::lock_guard<std::mutex> hold(first_present_lock);
+        if (!first_device_made) first_present_pending = 1;
+        first_device_made = 1;
+    }
     device.generation += 1;
     SDL_SetRenderDrawBlendMode(device.renderer, SDL_BLENDMODE_BLEND);
     device.back_buffer = SDL_CreateTexture(device.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -327,52 +360,13 @@ void video_release_device() {
 
 namespace {
 
-// The picture is opened through the game's file service, which knows
-// where the data live. Its size is read from its header first: a picture
-// too large to decode safely is refused as a missing one is.
-SDL_Surface* load_picture(const char* name) {
-    FILE* f = file_open_read(name);
-    if (!f) return nullptr;
-    if (!picture_file_fits(f)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    SDL_RWops* stream = SDL_RWFromFP(f, SDL_TRUE);
-    if (!stream) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return IMG_Load_RW(stream, 1);
-}
-
-// Reads a picture file into 32-bit ARGB pixels, the image's own alpha kept.
-// A colour key makes the pixels of exactly that ARGB value transparent
-// black. Null when the file cannot be read.
-SDL_Surface* decode_picture(const char* path, uint32_t color_key) {
-    SDL_Surface* loaded = load_picture(path);
-    if (!loaded) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return nullptr;
-    if (color_key != 0 && SDL_LockSurface(argb) == 0) {
-        for (int y = 0; y < argb->h; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) +
-                                                        y * argb->pitch);
-            for (int x = 0; x < argb->w; ++x)
-                if (row[x] == color_key) row[x] = 0;
-        }
-        SDL_UnlockSurface(argb);
-    }
-    return argb;
-}
-
-// Makes the textures of a decoded ARGB picture with the present renderer:
-// one texture, or pieces of at most the renderer's largest texture, so a
-// picture larger than that still draws. Null when a texture cannot be made.
-VideoTexture* make_texture(SDL_Surface* argb) {
+// Makes the textures of a decoded 32-bit picture with the present renderer,
+// in the picture's own byte order: one texture, or pieces of at most the
+// renderer's largest texture, so a picture larger than that still draws.
+// None when a texture cannot be made.
+void make_texture(VideoTexture* made, SDL_Surface* argb) {
     int largest_width, largest_height;
     texture_limit(&largest_width, &largest_height);
-    VideoTexture* made = new VideoTexture;
     made->grid = pieces_grid(argb->w, argb->h, largest_width, largest_height);
     made->generation = device.generation;
     const int count = made->grid.columns * made->grid.rows;
@@ -384,7 +378,7 @@ VideoTexture* make_texture(SDL_Surface* argb) {
         const int top = (i / made->grid.columns) * made->grid.piece_height;
         const int w = std::min(made->grid.piece_width, argb->w - left);
         const int h = std::min(made->grid.piece_height, argb->h - top);
-        SDL_Texture* piece = SDL_CreateTexture(device.renderer, SDL_PIXELFORMAT_ARGB8888,
+        SDL_Texture* piece = SDL_CreateTexture(device.renderer, argb->format->format,
                                                SDL_TEXTUREACCESS_STATIC, w, h);
         const uint8_t* from = static_cast<const uint8_t*>(argb->pixels) + top * argb->pitch + left * 4;
         if (!piece || SDL_UpdateTexture(piece, nullptr, from, argb->pitch) != 0) complete = 0;
@@ -396,25 +390,61 @@ VideoTexture* make_texture(SDL_Surface* argb) {
     }
     if (locked) SDL_UnlockSurface(argb);
     if (!complete) {
-        destroy_texture(made);
-        return nullptr;
+        for (int i = 0; i < count; ++i)
+            if (made->pieces[i]) SDL_DestroyTexture(made->pieces[i]);
+        delete[] made->pieces;
+        made->pieces = nullptr;
+        made->grid = PieceGrid{};
     }
-    return made;
+}
+
+// Takes the picture's decoded pixels (waiting for them when the worker is
+// still at it) and makes its textures; the pixels are freed at once, so a
+// picture is held once, by its texture. A picture that did not decode
+// keeps no texture and draws as a plain quad, as a missing one does.
+void complete_texture(VideoTexture* texture) {
+    if (!texture->job) return;
+    SDL_Surface* decoded = sdl_pictures_finish(texture->job);
+    texture->job = nullptr;
+    undecoded.erase(std::remove(undecoded.begin(), undecoded.end(), texture), undecoded.end());
+    if (decoded && device.renderer) make_texture(texture, decoded);
+    if (decoded) SDL_FreeSurface(decoded);
+}
+
+// Between frames: the textures of every picture decoded meanwhile, so that
+// the frame which first shows one has nothing left to wait for.
+void complete_decoded_textures() {
+    int completed = 0;
+    for (size_t i = 0; i < undecoded.size();) {
+        if (sdl_pictures_ready(undecoded[i]->job)) {
+            complete_texture(undecoded[i]);  // leaves the list
+            completed = 1;
+        } else {
+            ++i;
+        }
+    }
+    // The decoder's working memory, freed on two threads, goes back to the
+    // system once the scene's pictures are all in.
+    if (completed && undecoded.empty()) malloc_trim(0);
 }
 
 }  // namespace
 
+void video_prefetch_texture(const char* path, uint32_t color_key) { sdl_pictures_prefetch(path, color_key); }
+
+// The picture's size comes from its file's header; its pixels are decoded
+// on the worker, or here when a frame needs them first.
 VideoTexture* video_load_texture(const char* path, int, uint32_t color_key, int* image_width,
                                  int* image_height) {
     if (!path || !device.renderer) return nullptr;
-    SDL_Surface* argb = decode_picture(path, color_key);
-    if (!argb) return nullptr;
-    VideoTexture* made = make_texture(argb);
-    if (made) {
-        *image_width = argb->w;
-        *image_height = argb->h;
-    }
-    SDL_FreeSurface(argb);
+    int w = 0, h = 0;
+    PictureJob* job = sdl_pictures_adopt(path, color_key, &w, &h);
+    if (!job) job = sdl_pictures_request(path, color_key, 0, &w, &h);
+    if (!job) return nullptr;
+    VideoTexture* made = new VideoTexture{nullptr, PieceGrid{}, device.generation, job};
+    undecoded.push_back(made);
+    *image_width = w;
+    *image_height = h;
     return made;
 }
 
@@ -431,6 +461,8 @@ void video_release_texture(VideoTexture* texture) {
 }
 
 void video_set_texture(VideoTexture* texture) {
+    // A frame never draws without its picture: it waits for the pixels.
+    if (texture) complete_texture(texture);
     device.bound = texture;
     if (device.released_while_bound && device.released_while_bound != texture) {
         destroy_texture(device.released_while_bound);
@@ -471,6 +503,7 @@ void video_draw_quad(const SpriteVertex vertices[4]) {
         v[i].tex_coord.y = vertices[i].v - wrap_v;
     }
     const VideoTexture* bound = device.bound;
+    if (bound && !bound->pieces) bound = nullptr;  // the picture did not decode
     if (bound && bound->generation == device.generation && bound->grid.columns * bound->grid.rows > 1) {
         pieces_draw_quad(device.renderer, bound->grid, bound->pieces, v);
         return;
@@ -494,10 +527,21 @@ void video_end_frame() {
     if (!device.renderer) return;
     if (device.back_buffer) compose_picture();
     SDL_RenderPresent(device.renderer);
+    // Once the first frame is out, the pictures it did not need are decoded.
+    if (!device.frame_presented) {
+        sdl_pictures_let_background_run();
+        {
+            std::lock_guard<std::mutex> hold(first_present_lock);
+            first_present_pending = 0;
+        }
+        first_present_seen.notify_all();
+    }
     device.frame_presented = 1;
     const int was_measuring = device.pacer.mode == PacingMeasure;
     const int64_t wake = pacer_after_present(device.pacer, now_us());
     // Vsync that does not really wait is turned off: the limiter paces.
     if (was_measuring && device.pacer.mode == PacingLimiter) SDL_RenderSetVSync(device.renderer, 0);
+    // In the time the pacing leaves before the next frame.
+    complete_decoded_textures();
     if (wake > 0) sleep_until_us(wake);
 }

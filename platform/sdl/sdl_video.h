@@ -27,6 +27,12 @@ void sdl_video_set_pacing(int on);
 // limiter or not at all (after the first frames' measurement).
 int sdl_video_vsync_paces();
 
+// Once the process's first device is made, waits until it has presented
+// its first frame, or for at most timeout_ms; without a device it returns
+// at once. Work that the first frame does not need (the synthesizer's
+// SoundFont) starts after it, so as not to hold it up. Any thread.
+void sdl_video_wait_first_present(int timeout_ms);
+
 // The renderer of the present device, null when there is none.
 SDL_Renderer* sdl_video_renderer();
 // Counts device creations: what was made with one renderer is gone once
@@ -41,8 +47,9 @@ unsigned sdl_video_generation();
 int sdl_video_read_window(uint32_t* pixels, int capacity, int* width, int* height);
 
 // How many textures hold a loaded picture: 1, or more when it is larger
-// than the renderer's largest texture.
-int sdl_video_texture_pieces(const VideoTexture* texture);
+// than the renderer's largest texture; 0 when it did not decode. Waits for
+// the picture's pixels and makes its textures first.
+int sdl_video_texture_pieces(VideoTexture* texture);
 // Takes textures of at most this many pixels across and down from here on,
 // as a renderer with that limit would (0: the renderer's own limit). For
 // tests; textures already made keep their form.

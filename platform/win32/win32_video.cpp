@@ -393,6 +393,9 @@ void video_release_device() {
 
 // ---------------------------------------------------------------- textures
 
+// Pictures are decoded when they are loaded.
+void video_prefetch_texture(const char*, uint32_t) {}
+
 VideoTexture* video_load_texture(const char* path, int tile_sheet, uint32_t color_key,
                                  int* image_width, int* image_height) {
     if (!device || !path) return nullptr;

@@ -1,6 +1,7 @@
 // Sprite geometry as drawn: positions, mirroring, frames of a grid, colour
 // and alpha, the texture cache, and a picture that fails to load.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -11,12 +12,19 @@
 
 namespace {
 
+// A file of this test program's own in the temporary folder: ctest runs
+// the cases of one program side by side, each in a process of its own.
+std::string temp_file(const std::string& name) {
+    return std::string(::testing::TempDir()) + "quennary-" + std::to_string(getpid()) + "-" + name;
+}
+
+
 // Taken before any test runs: the device alpha before a device exists.
 const float alpha_before_any_device = get_global_alpha();
 
 // A PNG header is all the headless loader reads: write one of a given size.
 std::string write_png_header(const char* name, int width, int height) {
-    std::string path = std::string(::testing::TempDir()) + name;
+    std::string path = temp_file(name);
     FILE* f = std::fopen(path.c_str(), "wb");
     const unsigned char h[24] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H',
                                  'D', 'R', static_cast<unsigned char>(width >> 24),
@@ -311,7 +319,7 @@ TEST_F(SpriteTest, APictureIsLoadedOnceSharedAndKeptUntilNoSceneUsesIt) {
 }
 
 TEST_F(SpriteTest, APictureThatFailedToLoadIsTriedAgain) {
-    const std::string path = std::string(::testing::TempDir()) + "late.png";
+    const std::string path = temp_file("late.png");
     std::remove(path.c_str());
     Sprite s = {};
     sprite_init(s);

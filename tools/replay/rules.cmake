@@ -28,6 +28,7 @@ list(FILTER replay_headless_services EXCLUDE REGEX "headless_(video|text|reset|f
 add_executable(quennary-replay-sdl ${QUENNARY_REPLAY_SOURCES} ${QUENNARY_REPLAY_DIR}/replay_backend_sdl.cpp
   ${replay_headless_services}
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_video.cpp
+  ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_pictures.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_pieces.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_text.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_encoding.cpp

@@ -74,6 +74,9 @@ protected:
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
         ASSERT_EQ(midi_out_open(&device), 1) << "no synthesizer (SoundFont) or audio device";
+        // The SoundFont is read on a thread of its own (after the first frame,
+        // which a test without a window never shows: at most 0.3 s).
+        ASSERT_EQ(sdl_midi_wait_for_synth(5000), 1) << "the SoundFont could not be read";
         sdl_audio_close();  // the test renders the stream itself
         sdl_audio_restart_clock();
         t0 = sdl_audio_clock();

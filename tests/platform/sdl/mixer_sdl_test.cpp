@@ -131,3 +131,51 @@ TEST_F(Mixer, AVoiceThatPlaysToItsEndStopsAndStartsAgainFromTheBeginning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Voices of one effect hold one copy of its samples between them: a voice
+// written again afterwards gets its own copy (the other voice keeps its
+// sound), and a voice released leaves the other one's samples alone.
+TEST_F(Mixer, VoicesWithTheSameSamplesShareThemYetEachCanBeWrittenAlone) {
+    ASSERT_NE(output, nullptr) << "no audio device";
+    const Bytes first = {0xC0, 0xC0, 0xC0, 0xC0}, second = {0x40, 0x40, 0x40, 0x40};
+    const Bytes format = pcm_format(1, 8, 48000);
+    auto filled = [&](const Bytes& samples) {
+        SoundBuffer* b = sound_buffer_create(output, format.data(), uint32_t(samples.size()));
+        void* part = nullptr;
+        uint32_t n = 0;
+        if (b && sound_buffer_lock(b, uint32_t(samples.size()), &part, &n)) {
+            std::memcpy(part, samples.data(), n);
+            sound_buffer_unlock(b, part, n);
+        }
+        return b;
+    };
+    auto first_sample = [&](SoundBuffer* b) {
+        sound_buffer_set_position(b, 0);
+        sound_buffer_play(b);
+        const float left = mix(1)[0];
+        sound_buffer_stop(b);
+        return left;
+    };
+    SoundBuffer* a = filled(first);
+    SoundBuffer* b = filled(first);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(first_sample(a), 0.5f);
+    EXPECT_FLOAT_EQ(first_sample(b), 0.5f);
+    void* part = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(sound_buffer_lock(b, uint32_t(second.size()), &part, &n), 1);
+    std::memcpy(part, second.data(), n);
+    sound_buffer_unlock(b, part, n);
+    EXPECT_FLOAT_EQ(first_sample(a), 0.5f);
+    EXPECT_FLOAT_EQ(first_sample(b), -0.5f);
+    SoundBuffer* c = filled(first);  // shares a's samples
+    sound_buffer_release(a);
+    EXPECT_FLOAT_EQ(first_sample(c), 0.5f);
+    sound_buffer_release(b);
+    sound_buffer_release(c);
+}
+
+}  // namespace

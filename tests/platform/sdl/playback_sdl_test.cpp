@@ -18,6 +18,7 @@
 #include "audio/cues.h"
 #include "audio/sound_effect.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/video.h"
 #include "tests/audio/audio_fixtures.h"
 
 namespace {
@@ -111,6 +112,58 @@ TEST(SdlPlayback, TheTitleMusicIsHeardThroughTheSynthesizer) {
     EXPECT_GT(l.rms, 0.02);  // well above silence
     EXPECT_GT(l.peak, 0.1);
     EXPECT_LT(l.peak, 1.0);  // not clipped
+}
+
+namespace {
+
+// The synthesizer's SoundFont is read on a thread of its own while the
+// song has already begun (with a drawing device, once its first frame is
+// out): a song whose only note is its very first, sent while the SoundFont
+// is still being read, must still sound whole (neither lost nor cut short
+// by its note-off while it waited). 0.25 s of the note, then 4.75 s of
+// rest, of which the first 1.5 s are heard: the whole note gives an RMS
+// level of about 0.015 there, one cut to a few hundredths of a second by its
+// note-off about 0.006. The synthesizer is made once a process, so each
+// case is a test of its own.
+constexpr double whole_note_rms = 0.011;
+Levels a_lone_first_note(int first_frame_after_ms) {
+    ScratchDirectory scratch;
+    const std::string raw = scratch.path() + "/music.raw";
+    use_disk_driver(raw);
+    // SDL's dummy video and the software renderer: no GL driver, whose
+    // threads and allocations the sanitizer runs of these tests cannot judge.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes lone_note = {0x00, 0xC0, 0x00, 0x00, 0x90, 72, 110, 0x81, 0x70, 0x80, 72, 0,
+                             0xA3, 0x50, 0xFF, 0x2F, 0x00};  // on at 0, off at 240, end at 4800 ticks
+    write_bytes("res/title.MID", smf(480, {conductor, lone_note}));
+    const int device = first_frame_after_ms >= 0 && video_create_device(0);
+    if (first_frame_after_ms >= 0) {
+        EXPECT_EQ(device, 1);
+    }
+    audio_setup();
+    play_title_music();
+    if (device) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(first_frame_after_ms));
+        video_begin_frame();
+        video_end_frame();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop_title_music();
+    sdl_audio_close();
+    if (device) video_release_device();
+    return measure(raw, 0);
+}
+
+}  // namespace
+
+TEST(SdlPlayback, TheFirstNoteSoundsWholeWhileTheSoundFontLoads) {
+    EXPECT_GT(a_lone_first_note(-1).rms, whole_note_rms);
+}
+
+TEST(SdlPlayback, TheFirstNoteSoundsWholeWhenTheSoundFontWaitsForTheFirstFrame) {
+    EXPECT_GT(a_lone_first_note(200).rms, whole_note_rms);
 }
 
 // A 440 Hz tone of 0.4 s, 16-bit mono at 22050 Hz: the mixer converts it.

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@
 
 namespace {
 
+// A file of this test program's own in the temporary folder: ctest runs
+// the cases of one program side by side, each in a process of its own.
+std::string temp_file(const std::string& name) {
+    return std::string(::testing::TempDir()) + "quennary-" + std::to_string(getpid()) + "-" + name;
+}
+
+
 // A 4 x 2 sheet of two 2 x 2 frames. Frame 0 (left): red, green / blue,
 // white. Frame 1 (right): yellow, magenta / cyan, and one clear texel.
 const uint32_t sheet_texels[8] = {
@@ -28,7 +36,7 @@ const uint32_t sheet_texels[8] = {
 };
 
 std::string write_sheet() {
-    const std::string path = std::string(::testing::TempDir()) + "sdl_sheet.png";
+    const std::string path = temp_file("sdl_sheet.png");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sheet_texels), 4, 2,
                                                         32, 16, SDL_PIXELFORMAT_ARGB8888);
     EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
@@ -45,7 +53,7 @@ std::string write_noise(const char* name, int width, int height) {
         seed = seed * 1664525u + 1013904223u;
         t = (seed >> 8) | ((seed & 0x30) ? 0xFF000000u : 0x60000000u);
     }
-    const std::string path = std::string(::testing::TempDir()) + name;
+    const std::string path = temp_file(name);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(texels.data(), width, height, 32, width * 4,
                                                         SDL_PIXELFORMAT_ARGB8888);
     EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
@@ -186,7 +194,7 @@ TEST_F(SdlVideo, TextureReleasedWhileBoundDrawsUntilTheNextBind) {
 }
 
 TEST_F(SdlVideo, ScreenshotHoldsTheLastPresentedFrame) {
-    const std::string path = std::string(::testing::TempDir()) + "sdl_shot.png";
+    const std::string path = temp_file("sdl_shot.png");
     std::remove(path.c_str());
     video_begin_frame();
     quad(0, 0, 320, 480, 0xFF2040C0);
