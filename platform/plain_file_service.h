@@ -7,6 +7,7 @@
 // (plain_files.h) and a change to one is a change to all.
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/plain_files.h"
 
@@ -45,5 +46,19 @@ struct PlainFileService {
         const char* from_path = PathOf(from, from_buffer);
         const char* to_path = PathOf(to, to_buffer);
         return from_path && to_path && plain_replace(from_path, to_path);
+    }
+
+    // The one line on standard error for a ranking save that failed. It
+    // names the folder, not the temporary or marker that failed: that is
+    // what the player can look at.
+    static void report_unsaved(const char* name, int error) {
+        char buffer[Capacity];
+        const char* path = PathOf(name, buffer);
+        if (!path) path = name ? name : "";
+        const char* slash = std::strrchr(path, '/');
+        const int folder_length = slash ? static_cast<int>(slash - path) : 1;
+        std::fprintf(stderr,
+                     "Quennary: could not save the ranking in %.*s (%s); the stored ranking is kept whole\n",
+                     folder_length, slash ? path : ".", std::strerror(error));
     }
 };

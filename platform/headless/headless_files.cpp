@@ -40,17 +40,7 @@ int file_exists(const char* name) { return Files::exists(name); }
 int file_remove(const char* name) { return Files::remove(name); }
 int file_replace(const char* from, const char* to) { return Files::replace(from, to); }
 
-void file_report_unsaved(const char* name, int error) {
-    char buffer[path_capacity];
-    const char* path = path_of(name, buffer);
-    if (!path) path = name ? name : "";
-    // The folder, not the temporary or marker that failed: that is what the
-    // player can look at.
-    const char* slash = std::strrchr(path, '/');
-    const int folder_length = slash ? static_cast<int>(slash - path) : 1;
-    std::fprintf(stderr, "Quennary: could not save the ranking in %.*s (%s); the stored ranking is kept whole\n",
-                 folder_length, slash ? path : ".", std::strerror(error));
-}
+void file_report_unsaved(const char* name, int error) { Files::report_unsaved(name, error); }
 
 void files_use_data_folder(const char* folder) {
     const int n = std::snprintf(data_folder, sizeof data_folder, "%s", folder ? folder : "");
