@@ -210,7 +210,11 @@ void synth_arrived() {
         }
         const uint64_t first_due =
             first_note < 0 ? now : queue[(queue_head + first_note) % queue_capacity].due_us;
-        if (synth.load() && first_due < now) {
+        if (!synth.load()) {
+            // Nothing can play what waited: it goes, so that a later try
+            // that succeeds does not play a stale song.
+            queue_size = 0;
+        } else if (first_due < now) {
             const uint64_t waited = now - first_due;
             late_start_us += waited;
             for (int i = 0; i < queue_size; ++i) queue[(queue_head + i) % queue_capacity].due_us += waited;
@@ -368,6 +372,12 @@ void sdl_midi_render(float* out, int frames, double first_frame_time) {
     }
     fluid_synth_t* s = synth.load();
     if (!s) {
+        // No synthesizer could be made: what is sent is let go of as it
+        // falls due, as a device that plays nothing would.
+        {
+            std::lock_guard<SdlSharedLock> hold(queue_lock);
+            if (!synth_loading.load()) queue_size = 0;  // a new try queues for itself
+        }
         std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
         return;
     }
