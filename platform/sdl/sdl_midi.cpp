@@ -155,18 +155,27 @@ void let_go_of_long_messages(const MidiOutDevice* device) {
 
 // Makes the synthesizer, or tries again when it could not be made before.
 // It is never destroyed.
+// The synthesizer's settings, made once on the thread that opens the MIDI
+// output: making them asks the sound library's own drivers about the
+// system's audio devices, which must not run beside the audio device's own
+// opening on another thread.
+int make_settings() {
+    std::lock_guard<std::mutex> hold(synth_setup_lock);
+    if (settings) return 1;
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+        fluid_set_log_function(level, nullptr, nullptr);
+    settings = new_fluid_settings();
+    if (!settings) return 0;
+    fluid_settings_setnum(settings, "synth.sample-rate", synth_rate);
+    fluid_settings_setnum(settings, "synth.gain", synth_gain);
+    make_halfband();
+    return 1;
+}
+
 int make_synth() {
     std::lock_guard<std::mutex> hold(synth_setup_lock);
     if (synth.load()) return 1;
-    if (!settings) {
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, nullptr, nullptr);
-        settings = new_fluid_settings();
-        if (!settings) return 0;
-        fluid_settings_setnum(settings, "synth.sample-rate", synth_rate);
-        fluid_settings_setnum(settings, "synth.gain", synth_gain);
-        make_halfband();
-    }
+    if (!settings) return 0;
     const char* soundfont = sdl_soundfont_path();
     if (!soundfont) return 0;
     fluid_synth_t* made = new_fluid_synth(settings);
@@ -232,6 +241,7 @@ int start_synth() {
     if (synth_loading.load()) return 1;
     if (synth_loader.thread.joinable()) synth_loader.thread.join();
     if (synth.load()) return 1;
+    if (!make_settings()) return 0;
     synth_loading.store(1);
     synth_loader.thread = std::thread([] {
         sdl_video_wait_first_present(synth_wait_for_first_frame_ms);
@@ -389,7 +399,7 @@ void sdl_midi_render(float* out, int frames, double first_frame_time) {
 
 int midi_out_open(MidiOutDevice** device) {
     *device = nullptr;
-    if (!start_synth() || !sdl_audio_open()) return 0;
+    if (!sdl_audio_open() || !start_synth()) return 0;
     {
         std::lock_guard<SdlSharedLock> hold(queue_lock);
         for (MidiOutDevice& d : devices) {
