@@ -23,13 +23,6 @@
 
 namespace {
 
-// A file of this test program's own in the temporary folder: ctest runs
-// the cases of one program side by side, each in a process of its own.
-std::string temp_file(const std::string& name) {
-    return std::string(::testing::TempDir()) + "quennary-" + std::to_string(getpid()) + "-" + name;
-}
-
-
 // Frames presented while waiting for the worker, and the pause between them.
 constexpr int frames_to_wait = 400;
 constexpr int pause_ms = 5;
@@ -42,12 +35,7 @@ std::string write_noise(const char* name, int width, int height, std::vector<uin
         seed = seed * 1664525u + 1013904223u;
         t = (seed >> 8) | 0xFF000000u;
     }
-    const std::string path = temp_file(name);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(texels->data(), width, height, 32, width * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
-    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-    SDL_FreeSurface(s);
-    return path;
+    return save_png(texels->data(), width, height, name);
 }
 
 class SdlVideoPictureLoading : public ::testing::Test {

@@ -21,13 +21,6 @@
 
 namespace {
 
-// A file of this test program's own in the temporary folder: ctest runs
-// the cases of one program side by side, each in a process of its own.
-std::string temp_file(const std::string& name) {
-    return std::string(::testing::TempDir()) + "quennary-" + std::to_string(getpid()) + "-" + name;
-}
-
-
 // A 4 x 2 sheet of two 2 x 2 frames. Frame 0 (left): red, green / blue,
 // white. Frame 1 (right): yellow, magenta / cyan, and one clear texel.
 const uint32_t sheet_texels[8] = {
@@ -35,14 +28,7 @@ const uint32_t sheet_texels[8] = {
     0xFF0000FF, 0xFFFFFFFF, 0xFF00FFFF, 0x00000000,
 };
 
-std::string write_sheet() {
-    const std::string path = temp_file("sdl_sheet.png");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sheet_texels), 4, 2,
-                                                        32, 16, SDL_PIXELFORMAT_ARGB8888);
-    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-    SDL_FreeSurface(s);
-    return path;
-}
+std::string write_sheet() { return save_png(sheet_texels, 4, 2, "sdl_sheet.png"); }
 
 // A picture of noise, each texel its own colour and some of them see-through,
 // saved as a PNG; returns the path.
@@ -53,12 +39,7 @@ std::string write_noise(const char* name, int width, int height) {
         seed = seed * 1664525u + 1013904223u;
         t = (seed >> 8) | ((seed & 0x30) ? 0xFF000000u : 0x60000000u);
     }
-    const std::string path = temp_file(name);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(texels.data(), width, height, 32, width * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
-    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-    SDL_FreeSurface(s);
-    return path;
+    return save_png(texels.data(), width, height, name);
 }
 
 class SdlVideo : public ::testing::Test {
