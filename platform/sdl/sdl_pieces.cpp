@@ -97,9 +97,9 @@ Uint8 channel(float value) {
 }
 
 // Draws one part from its piece, whose top-left texel is (left, top) of the
-// picture and whose size is width x height texels.
-void draw_part(SDL_Renderer* renderer, SDL_Texture* piece, const Corner* part, int count, float left,
-               float top, float width, float height) {
+// picture.
+void draw_part(SDL_Renderer* renderer, const PiecePlace& piece, const Corner* part, int count, float left,
+               float top) {
     if (count < 3) return;
     SDL_Vertex v[most_cut_corners];
     int fan[(most_cut_corners - 2) * 3];
@@ -110,15 +110,15 @@ void draw_part(SDL_Renderer* renderer, SDL_Texture* piece, const Corner* part, i
         v[i].color.g = channel(part[i].g);
         v[i].color.b = channel(part[i].b);
         v[i].color.a = channel(part[i].a);
-        v[i].tex_coord.x = (part[i].t[across] - left) / width;
-        v[i].tex_coord.y = (part[i].t[down] - top) / height;
+        v[i].tex_coord.x = (part[i].t[across] - left + float(piece.x)) / float(piece.texture_width);
+        v[i].tex_coord.y = (part[i].t[down] - top + float(piece.y)) / float(piece.texture_height);
     }
     for (int i = 0; i + 2 < count; ++i) {
         fan[i * 3] = 0;
         fan[i * 3 + 1] = i + 1;
         fan[i * 3 + 2] = i + 2;
     }
-    SDL_RenderGeometry(renderer, piece, v, count, fan, (count - 2) * 3);
+    SDL_RenderGeometry(renderer, piece.texture, v, count, fan, (count - 2) * 3);
 }
 
 // The pieces from first to last (inclusive) that texel coordinates from
@@ -141,7 +141,7 @@ PieceGrid pieces_grid(int width, int height, int largest_width, int largest_heig
     return grid;
 }
 
-void pieces_draw_quad(SDL_Renderer* renderer, const PieceGrid& grid, SDL_Texture* const* pieces,
+void pieces_draw_quad(SDL_Renderer* renderer, const PieceGrid& grid, const PiecePlace* pieces,
                       const SDL_Vertex quad[4]) {
     Corner corners[4];
     float low[2] = {0, 0}, high[2] = {0, 0};
@@ -175,13 +175,14 @@ void pieces_draw_quad(SDL_Renderer* renderer, const PieceGrid& grid, SDL_Texture
             const int column_count = cut(triangle, 3, columns, in_column);
             if (column_count < 3) continue;
             for (int row = first_row; row <= last_row; ++row) {
+                const PiecePlace& piece = pieces[row * grid.columns + column];
+                if (!piece.texture) continue;  // no visible texel: drawing it would change nothing
                 const float top = static_cast<float>(row * grid.piece_height);
                 const float bottom = static_cast<float>(std::min(grid.height, (row + 1) * grid.piece_height));
                 const Band rows = {down, row > 0, top, row < grid.rows - 1, bottom};
                 Corner part[most_cut_corners];
                 const int count = cut(in_column, column_count, rows, part);
-                draw_part(renderer, pieces[row * grid.columns + column], part, count, left, top,
-                          right - left, bottom - top);
+                draw_part(renderer, piece, part, count, left, top);
             }
         }
     }

@@ -46,10 +46,17 @@ unsigned sdl_video_generation();
 // `capacity` pixels.
 int sdl_video_read_window(uint32_t* pixels, int capacity, int* width, int* height);
 
-// How many textures hold a loaded picture: 1, or more when it is larger
-// than the renderer's largest texture; 0 when it did not decode. Waits for
-// the picture's pixels and makes its textures first.
+// How many pieces a loaded picture is kept in: 1, or more when it is larger
+// than the renderer's largest texture or large and mostly transparent; 0
+// when it did not decode. Waits for the picture's pixels and makes its
+// textures first.
 int sdl_video_texture_pieces(VideoTexture* texture);
+// The texels its textures hold (the pieces with no visible texel have
+// none), likewise.
+int64_t sdl_video_texture_texels(VideoTexture* texture);
+// Pictures of at least this many bytes of pixels may be kept as visible
+// pieces only, from here on (tests; a negative value: the game's own bound).
+void sdl_video_force_sparse_threshold(int64_t bytes);
 // Takes textures of at most this many pixels across and down from here on,
 // as a renderer with that limit would (0: the renderer's own limit). For
 // tests; textures already made keep their form.

@@ -32,12 +32,17 @@ std::string write_sheet() { return save_png(sheet_texels, 4, 2, "sdl_sheet.png")
 
 // A picture of noise, each texel its own colour and some of them see-through,
 // saved as a PNG; returns the path.
-std::string write_noise(const char* name, int width, int height) {
+// Noise of opaque and half-transparent texels; the 32 x 32 blocks for
+// which clear(column, row) is 1 hold texels of alpha 0 (coloured, so that a
+// wrongly drawn one would show).
+std::string write_noise(const char* name, int width, int height, int (*clear)(int, int) = nullptr) {
     std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
     uint32_t seed = 12345;
-    for (uint32_t& t : texels) {
+    for (size_t i = 0; i < texels.size(); ++i) {
         seed = seed * 1664525u + 1013904223u;
-        t = (seed >> 8) | ((seed & 0x30) ? 0xFF000000u : 0x60000000u);
+        const int x = int(i % size_t(width)), y = int(i / size_t(width));
+        const uint32_t alpha = clear && clear(x / 32, y / 32) ? 0u : (seed & 0x30) ? 0xFF000000u : 0x60000000u;
+        texels[i] = (seed >> 8) | alpha;
     }
     return save_png(texels.data(), width, height, name);
 }
@@ -278,40 +283,83 @@ TEST_F(SdlVideo, PicturesLargerThanTheTextureLimitDrawTheSameInPieces) {
     EXPECT_EQ(count_differences(one, cut), 0);
 }
 
-TEST_F(SdlVideo, TheTitleEffectStripUnderA4096PixelLimitShowsEveryFrameAsItIs) {
-    // The 4480 x 480 strip of seven 640 x 480 frames; with a 4096 limit it is
-    // held in two pieces, the cut inside frame 6.
+TEST_F(SdlVideo, MostlyTransparentPicturesDrawTheSameFromTheirVisiblePiecesAlone) {
+    // 32 x 32 pieces, three across and two down; three of them clear.
+    const std::string path = write_noise("sdl_sparse_sheet.png", 70, 40, [](int column, int row) {
+        return int((column == 0 && row == 0) || (column == 2 && row == 0) || (column == 1 && row == 1));
+    });
+    std::vector<uint32_t> one(640 * 480), sparse(640 * 480);
+    int pieces = 0;
+    draw_sheet_scene(path, one, &pieces);
+    EXPECT_EQ(pieces, 1);
+    sdl_video_force_sparse_threshold(0);
+    draw_sheet_scene(path, sparse, &pieces);
+    Sprite probe = {};
+    sprite_init(probe);
+    ASSERT_EQ(sprite_load(probe, path.c_str(), 70, 40, 1, 1, 0), 1);
+    // The three visible pieces (32 x 32 at (32, 0), 32 x 8 at (0, 32), 6 x 8
+    // at (64, 32)) in one texture, two cells across and two down, each cell
+    // a piece of 32 x 32 with a border of one texel.
+    EXPECT_EQ(sdl_video_texture_texels(probe.texture), 68 * 68);
+    sprite_release(probe);
+    sprite_release_unused_textures();
+    sdl_video_force_sparse_threshold(-1);
+    EXPECT_EQ(pieces, 6);
+    int drawn = 0;
+    for (uint32_t p : one) drawn += (p & 0xFFFFFF) != 0;
+    EXPECT_GT(drawn, 10000);
+    EXPECT_EQ(count_differences(one, sparse), 0);
+}
+
+TEST_F(SdlVideo, TheTitleEffectStripShowsEveryFrameAsItIsWholeInTwoPiecesOrSparse) {
+    // The 4480 x 480 strip of seven 640 x 480 frames: one texture; under a
+    // 4096 limit two pieces, the cut inside frame 6; as the game keeps it,
+    // only its visible 32 x 32 pieces, a small part of the whole.
     const std::string path = std::string(QUENNARY_GAME_DIR) + "/res/title_efect_1.png";
     SDL_Surface* strip = IMG_Load(path.c_str());
     ASSERT_NE(strip, nullptr) << "the built game data has no " << path;
     EXPECT_EQ(strip->w, 4480);
     SDL_FreeSurface(strip);
-    std::vector<uint32_t> whole(640 * 480), cut(640 * 480);
+    constexpr int64_t never_sparse = int64_t(1) << 40;
+    const struct {
+        int limit;
+        int64_t sparse_threshold;
+        int pieces;
+    } ways[] = {{0, never_sparse, 1}, {4096, never_sparse, 2}, {0, -1, 140 * 15}};
+    std::vector<uint32_t> whole(640 * 480), other(640 * 480);
     for (int f = 0; f < 7; ++f) {
         SCOPED_TRACE(f);
-        for (const int limit : {0, 4096}) {
-            sdl_video_force_texture_limit(limit);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.pieces);
+            sdl_video_force_texture_limit(way.limit);
+            sdl_video_force_sparse_threshold(way.sparse_threshold);
             Sprite effect = {};
             sprite_init(effect);
             ASSERT_EQ(sprite_load(effect, path.c_str(), 640, 480, 7, 1, 0), 1) << path;
-            EXPECT_EQ(sdl_video_texture_pieces(effect.texture), limit ? 2 : 1);
+            EXPECT_EQ(sdl_video_texture_pieces(effect.texture), way.pieces);
+            if (way.sparse_threshold < 0) {
+                EXPECT_LT(sdl_video_texture_texels(effect.texture), 4480 * 480 / 4);
+            }
             sprite_set_frame(effect, f);
             video_begin_frame();
             sprite_draw(effect);
             video_end_frame();
-            ASSERT_EQ(sdl_video_read_frame(limit ? cut.data() : whole.data()), 1);
+            std::vector<uint32_t>& read = way.pieces == 1 ? whole : other;
+            ASSERT_EQ(sdl_video_read_frame(read.data()), 1);
             sprite_release(effect);
             sprite_release_unused_textures();
+            sdl_video_force_texture_limit(0);
+            sdl_video_force_sparse_threshold(-1);
+            if (way.pieces == 1) continue;
+            int white = 0, lit = 0;
+            for (uint32_t p : other) {
+                white += (p & 0xFFFFFF) == 0xFFFFFF;
+                lit += (p & 0xFFFFFF) != 0;
+            }
+            EXPECT_LT(white, 640 * 480 / 2) << "drawn as a plain white quad";
+            EXPECT_GT(lit, 0);
+            EXPECT_EQ(count_differences(whole, other), 0);
         }
-        sdl_video_force_texture_limit(0);
-        int white = 0, lit = 0;
-        for (uint32_t p : cut) {
-            white += (p & 0xFFFFFF) == 0xFFFFFF;
-            lit += (p & 0xFFFFFF) != 0;
-        }
-        EXPECT_LT(white, 640 * 480 / 2) << "drawn as a plain white quad";
-        EXPECT_GT(lit, 0);
-        EXPECT_EQ(count_differences(whole, cut), 0);
     }
 }
 
