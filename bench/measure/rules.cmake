@@ -68,11 +68,18 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_main.cpp)
   # SDL2 alone: the yardstick links nothing of the game's.
   pkg_check_modules(QUENNARY_SDL2_ALONE REQUIRED IMPORTED_TARGET sdl2)
   target_link_libraries(bench_measure_startup_minimal PRIVATE PkgConfig::QUENNARY_SDL2_ALONE)
+  # The floor: SDL2 drawing one picture and the synthesizer with its SoundFont.
+  add_executable(bench_measure_startup_floor ${QUENNARY_MEASURE_DIR}/startup_floor.cpp
+    ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_soundfont.cpp)
+  target_include_directories(bench_measure_startup_floor PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(bench_measure_startup_floor PRIVATE PkgConfig::QUENNARY_SDL2_ALONE PkgConfig::QUENNARY_SYNTH)
   add_executable(bench_measure_startup ${QUENNARY_MEASURE_DIR}/startup_bench.cpp)
   target_compile_definitions(bench_measure_startup PRIVATE QUENNARY_GAME_DIR="${QUENNARY_GAME_DIR}"
     QUENNARY_PROBE="$<TARGET_FILE:bench_measure_startup_probe>"
-    QUENNARY_MINIMAL="$<TARGET_FILE:bench_measure_startup_minimal>")
-  add_dependencies(bench_measure_startup bench_measure_startup_probe bench_measure_startup_minimal game_windowed)
+    QUENNARY_MINIMAL="$<TARGET_FILE:bench_measure_startup_minimal>"
+    QUENNARY_FLOOR="$<TARGET_FILE:bench_measure_startup_floor>")
+  add_dependencies(bench_measure_startup bench_measure_startup_probe bench_measure_startup_minimal
+    bench_measure_startup_floor game_windowed)
 endif()
 add_executable(bench_measure_memory ${QUENNARY_MEASURE_DIR}/memory_bench.cpp)
 target_include_directories(bench_measure_memory PRIVATE ${CMAKE_SOURCE_DIR})

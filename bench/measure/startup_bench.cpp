@@ -9,8 +9,11 @@
 //   - memory: each program left running (the game at its title, fading in
 //     and animating with its music; the minimal one presenting black
 //     frames), its resident set read after the same number of seconds, and
-//     its peak.
-// Medians over the repetitions, and the ratio game / minimal.
+//     its peak. Beside them the floor (startup_floor.cpp): the least that
+//     draws one picture and renders with the synthesizer and the SoundFont
+//     the game uses, which the game cannot go below on this driver.
+// Medians over the repetitions, and the ratio game / minimal (and floor /
+// minimal, game / floor).
 //   bench_measure_startup [starts] [memory-runs] [memory-seconds]
 #include <signal.h>
 #include <sys/resource.h>
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
     const double seconds = argc > 3 ? std::max(0.5, std::atof(argv[3])) : 3.0;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string probe = QUENNARY_PROBE, minimal = QUENNARY_MINIMAL;
+    const std::string probe = QUENNARY_PROBE, minimal = QUENNARY_MINIMAL, floor = QUENNARY_FLOOR;
     const std::string game = std::string(QUENNARY_GAME_DIR) + "/game_windowed";
     if (chdir(QUENNARY_GAME_DIR) != 0) return 1;
 
@@ -154,22 +157,28 @@ int main(int argc, char** argv) {
     print_row("processor, all threads", game_cpu, minimal_cpu, "ms");
     if (stays == 0) return 0;
 
-    std::vector<double> game_rss, game_peak, minimal_rss, minimal_peak;
+    std::vector<double> game_rss, game_peak, minimal_rss, minimal_peak, floor_rss, floor_peak;
     const std::string stay = std::to_string(seconds + 10);
     for (int i = 0; i < stays; ++i) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const int game_turn = (turn == 0) == (i % 2 == 0);
-            const Memory m = game_turn ? one_stay({game}, seconds) : one_stay({minimal, stay}, seconds);
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (turn + i) % 3;  // 0 the game, 1 the minimal program, 2 the floor
+            const char* name = which == 0 ? "the game" : which == 1 ? "the minimal program" : "the floor program";
+            const Memory m = which == 0   ? one_stay({game}, seconds)
+                             : which == 1 ? one_stay({minimal, stay}, seconds)
+                                          : one_stay({floor, stay}, seconds);
             if (m.resident_mb < 0) {
-                std::fprintf(stderr, "stay %d: %s was not running\n", i + 1, game_turn ? "the game" : "the minimal program");
+                std::fprintf(stderr, "stay %d: %s was not running\n", i + 1, name);
                 return 1;
             }
-            (game_turn ? game_rss : minimal_rss).push_back(m.resident_mb);
-            (game_turn ? game_peak : minimal_peak).push_back(m.peak_mb);
+            (which == 0 ? game_rss : which == 1 ? minimal_rss : floor_rss).push_back(m.resident_mb);
+            (which == 0 ? game_peak : which == 1 ? minimal_peak : floor_peak).push_back(m.peak_mb);
         }
     }
     std::printf("memory after %.1f s (the game at its title), medians of %d runs each:\n", seconds, stays);
     print_row("resident set", game_rss, minimal_rss, "MB");
     print_row("peak resident set", game_peak, minimal_peak, "MB");
+    std::printf("the floor: one picture drawn and the synthesizer with its SoundFont, no more:\n");
+    std::printf("  %-28s floor %7.1f MB, %.2f x the minimal program; the game %.2f x the floor\n", "resident set",
+                median(floor_rss), median(floor_rss) / median(minimal_rss), median(game_rss) / median(floor_rss));
     return 0;
 }
