@@ -7,6 +7,7 @@
 //   bench_measure_startup_floor SECONDS
 #include <SDL.h>
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     fluid_synth_t* synth = settings ? new_fluid_synth(settings) : nullptr;
     const char* soundfont = sdl_soundfont_path();
     if (!synth || !soundfont || fluid_synth_sfload(synth, soundfont, 1) == FLUID_FAILED) return 1;
+    malloc_trim(0);  // what reading the SoundFont freed goes back, as the game does
 
     constexpr int block = 512;  // frames the synthesizer renders a pass
     std::vector<float> left(block), right(block);

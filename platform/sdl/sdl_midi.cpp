@@ -10,6 +10,7 @@
 // land from its moment. A half-band filter brings its sound down to the
 // stream's rate.
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <chrono>
@@ -185,6 +186,10 @@ int make_synth() {
         return 0;
     }
     synth.store(made);
+    // Reading the SoundFont freed its parsing lists, thousands of small
+    // blocks, in this thread's own heap: the pages they leave empty go back
+    // to the system now rather than stay with the process (about 2 MB).
+    malloc_trim(0);
     return 1;
 }
 
