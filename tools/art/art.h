@@ -295,6 +295,9 @@ int text_draw_centred(Canvas& dst, const TextStyle& style, float cx, float cy, c
 
 // Writes the canvas as an 8-bit RGBA PNG. 1 on success.
 int canvas_save_png(const Canvas& c, const std::string& path);
+// Writes width x height pixels of 8-bit RGBA (row by row from the top) as a
+// PNG file, made to decode quickly (art_png.cpp). 1 on success.
+int png_write_rgba(const std::string& path, int width, int height, const uint8_t* rgba);
 
 // ---------------------------------------------------------------- pictures
 

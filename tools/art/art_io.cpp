@@ -1,7 +1,7 @@
-// Text through SDL2_ttf with fonts found by fontconfig, and PNG output through
-// SDL2_image: the only places where the art compiler meets libraries.
+// Text through SDL2_ttf with fonts found by fontconfig, and the canvas's
+// pixels for the PNG writer (art_png.cpp, through zlib): the only places
+// where the art compiler meets libraries.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
@@ -128,12 +128,10 @@ int text_draw_centred(Canvas& dst, const TextStyle& st, float cx, float cy, cons
 }
 
 int canvas_save_png(const Canvas& c, const std::string& path) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return 0;
-    SDL_LockSurface(s);
+    if (c.width <= 0 || c.height <= 0) return 0;
+    std::vector<uint8_t> rgba(static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4);
     for (int y = 0; y < c.height; ++y) {
-        uint8_t* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        uint8_t* row = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(c.width) * 4;
         for (int x = 0; x < c.width; ++x) {
             const float* p = &c.px[(static_cast<size_t>(y) * c.width + x) * 4];
             const float a = clamp01(p[3]);
@@ -149,8 +147,5 @@ int canvas_save_png(const Canvas& c, const std::string& path) {
             o[3] = static_cast<uint8_t>(a8);
         }
     }
-    SDL_UnlockSurface(s);
-    const int ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+    return png_write_rgba(path, c.width, c.height, rgba.data());
 }

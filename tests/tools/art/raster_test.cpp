@@ -5,8 +5,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/art/art.h"
 
@@ -96,6 +101,43 @@ TEST(Raster, SavedPngKeepsColourAndAlpha) {
     EXPECT_EQ(p[7], 128);    // at half alpha
     EXPECT_EQ(p[8 + 3], 0);  // untouched pixels stay clear
     SDL_FreeSurface(s);
+}
+
+TEST(Raster, PngRowsOfEveryFilterReadBackExactly) {
+    // Rows that each filter suits best: a ramp across (Sub), a row equal to
+    // the one above but for a ramp (Up), noise (None), and clear rows; then
+    // read back through the game's decoder, byte for byte.
+    constexpr int w = 37, h = 12;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    uint32_t seed = 99;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+            seed = seed * 1664525u + 1013904223u;
+            const int kind = y % 4;
+            for (int ch = 0; ch < 4; ++ch)
+                p[ch] = kind == 0   ? uint8_t(x * 7 + ch * 40)
+                        : kind == 1 ? uint8_t(200 - x * 3 + y + ch)
+                        : kind == 2 ? uint8_t(seed >> (8 + ch * 6))
+                                    : 0;
+        }
+    const std::string path = std::string(QUENNARY_BINARY_DIR) + "/raster_filters_" + std::to_string(getpid()) + ".png";
+    ASSERT_EQ(png_write_rgba(path, w, h, rgba.data()), 1);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::remove(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->w, w);
+    ASSERT_EQ(s->h, h);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        differ += std::memcmp(static_cast<const uint8_t*>(s->pixels) + y * s->pitch, &rgba[size_t(y) * w * 4],
+                              size_t(w) * 4) != 0;
+    SDL_FreeSurface(s);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(png_write_rgba("/nonexistent/x.png", w, h, rgba.data()), 0);
 }
 
 }  // namespace
