@@ -396,8 +396,9 @@ int block_clear(const SDL_Surface* s, int left, int top, int w, int h) {
     if (!alpha) return 0;
     for (int y = top; y < top + h; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = left; x < left + w; ++x)
-            if (row[x] & alpha) return 0;
+        uint32_t any = 0;  // a whole row at a time: the loop needs no branch
+        for (int x = left; x < left + w; ++x) any |= row[x];
+        if (any & alpha) return 0;
     }
     return 1;
 }
@@ -464,10 +465,9 @@ int make_atlas(VideoTexture* made, const SDL_Surface* s, const std::vector<uint8
     if (down * cell_height > largest_height) return 0;
     const int atlas_width = across * cell_width, atlas_height = down * cell_height;
     std::vector<uint32_t> atlas(size_t(atlas_width) * size_t(atlas_height), 0);
-    const auto texel = [s](int x, int y) {
-        x = std::min(std::max(x, 0), s->w - 1);
+    const auto row_of = [s](int y) {
         y = std::min(std::max(y, 0), s->h - 1);
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
     };
     SDL_Texture* texture = nullptr;
     for (int pass = 0; pass < 2; ++pass) {
@@ -482,9 +482,13 @@ int make_atlas(VideoTexture* made, const SDL_Surface* s, const std::vector<uint8
                 made->pieces[i] = PiecePlace{texture, cx + 1, cy + 1, atlas_width, atlas_height};
                 continue;
             }
-            for (int y = -1; y <= h; ++y)
-                for (int x = -1; x <= w; ++x)
-                    atlas[size_t(cy + 1 + y) * size_t(atlas_width) + size_t(cx + 1 + x)] = texel(left + x, top + y);
+            for (int y = -1; y <= h; ++y) {
+                const uint32_t* from = row_of(top + y);
+                uint32_t* to = &atlas[size_t(cy + 1 + y) * size_t(atlas_width) + size_t(cx + 1)];
+                std::memcpy(to, from + left, size_t(w) * 4);
+                to[-1] = from[std::max(left - 1, 0)];
+                to[w] = from[std::min(left + w, s->w - 1)];
+            }
         }
         if (pass == 0) {
             texture = texture_of(s->format->format, atlas.data(), atlas_width * 4, atlas_width, atlas_height);
