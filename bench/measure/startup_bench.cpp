@@ -49,7 +49,7 @@ struct Start {
 };
 
 // One start of a program that writes the clock at its first present.
-Start one_start(const std::string& program) {
+Start one_start(const std::string& program, const char* argument = nullptr) {
     Start s;
     int out[2];
     if (pipe(out) != 0) return s;
@@ -58,7 +58,10 @@ Start one_start(const std::string& program) {
     if (child == 0) {
         dup2(out[1], 1);
         close(out[0]);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        if (argument)
+            execl(program.c_str(), program.c_str(), "0", argument, static_cast<char*>(nullptr));
+        else
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -137,24 +140,30 @@ int main(int argc, char** argv) {
     const std::string game = std::string(QUENNARY_GAME_DIR) + "/game_windowed";
     if (chdir(QUENNARY_GAME_DIR) != 0) return 1;
 
-    std::vector<double> game_wall, game_cpu, minimal_wall, minimal_cpu;
+    std::vector<double> game_wall, game_cpu, minimal_wall, minimal_cpu, picture_wall, picture_cpu;
     for (int i = 0; i < starts; ++i) {
-        // Taking turns, the first of the pair alternating.
-        for (int turn = 0; turn < 2; ++turn) {
-            const int game_turn = (turn == 0) == (i % 2 == 0);
-            const Start s = one_start(game_turn ? probe : minimal);
+        // Taking turns, the first of the three changing.
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (turn + i) % 3;  // 0 the game, 1 the minimal program, 2 it with a picture
+            const Start s = which == 0 ? one_start(probe) : one_start(minimal, which == 2 ? "picture" : nullptr);
             if (s.wall_ms < 0) {
-                std::fprintf(stderr, "start %d: %s presented no frame\n", i + 1, game_turn ? "the game" : "the minimal program");
+                std::fprintf(stderr, "start %d: %s presented no frame\n", i + 1,
+                             which == 0 ? "the game" : "the minimal program");
                 return 1;
             }
-            (game_turn ? game_wall : minimal_wall).push_back(s.wall_ms);
-            (game_turn ? game_cpu : minimal_cpu).push_back(s.cpu_ms);
+            (which == 0 ? game_wall : which == 1 ? minimal_wall : picture_wall).push_back(s.wall_ms);
+            (which == 0 ? game_cpu : which == 1 ? minimal_cpu : picture_cpu).push_back(s.cpu_ms);
         }
     }
     std::printf("start to the first presented frame, medians of %d starts each, taking turns (SDL offscreen, dummy audio):\n",
                 starts);
     print_row("wall", game_wall, minimal_wall, "ms");
     print_row("processor, all threads", game_cpu, minimal_cpu, "ms");
+    std::printf("the minimal program drawing one small picture into its first frame:\n");
+    std::printf("  %-28s %7.1f ms, %.2f x the minimal program\n", "wall", median(picture_wall),
+                median(picture_wall) / median(minimal_wall));
+    std::printf("  %-28s %7.1f ms, %.2f x the minimal program\n", "processor, all threads", median(picture_cpu),
+                median(picture_cpu) / median(minimal_cpu));
     if (stays == 0) return 0;
 
     std::vector<double> game_rss, game_peak, minimal_rss, minimal_peak, floor_rss, floor_peak;

@@ -8,15 +8,25 @@
 //   bench_measure_startup_minimal SECONDS    goes on presenting black frames
 //                                            60 a second for that long (the
 //                                            memory benchmark's yardstick)
+//   bench_measure_startup_minimal 0 picture  draws one small picture with
+//                                            blending into its first frame:
+//                                            the least a first frame that
+//                                            shows a picture costs (the driver
+//                                            builds its programs for textured
+//                                            drawing, which a clear never asks for)
 #include <SDL.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 int main(int argc, char** argv) {
     const double stay = argc > 1 ? std::atof(argv[1]) : 0.0;
+    const int picture = argc > 2 && std::strcmp(argv[2], "picture") == 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("Quennary", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
                                           480, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -29,6 +39,15 @@ int main(int argc, char** argv) {
     if (!renderer) return 1;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+    if (picture) {
+        constexpr int side = 64;  // texels
+        const std::vector<uint32_t> texels(side * side, 0x80FF8040u);
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
+        if (!t || SDL_UpdateTexture(t, nullptr, texels.data(), side * 4) != 0) return 1;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        const SDL_Rect where = {100, 100, side, side};
+        SDL_RenderCopy(renderer, t, nullptr, &where);
+    }
     SDL_RenderPresent(renderer);
     if (stay <= 0) {
         timespec t = {};
