@@ -206,10 +206,48 @@ int window_create(int fullscreen) {
     return 1;
 }
 
+// Input the game reads by polling (the pads' state) or never reads (the
+// mouse, touch, motion sensors) arrives as a stream of events, up to a
+// thousand a second from a moving mouse or stick. The loop takes one
+// message a pass and runs no frame while any waits, so each of these would
+// cost a pass of its own and the game, which counts its time in frames,
+// would slow down while the mouse moves over the window. They are taken
+// from the queue and dropped without ending the pass, as the system the
+// game was made for merges a moving mouse into one message.
+int unread_input(Uint32 type) {
+    switch (type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYBALLMOTION:
+        case SDL_JOYHATMOTION:
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERTOUCHPADDOWN:
+        case SDL_CONTROLLERTOUCHPADMOTION:
+        case SDL_CONTROLLERTOUCHPADUP:
+        case SDL_CONTROLLERSENSORUPDATE:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_SENSORUPDATE:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 int window_pump_message() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return PumpIdle;
     SDL_Event event;
-    if (!SDL_PollEvent(&event)) return PumpIdle;
+    do {
+        if (!SDL_PollEvent(&event)) return PumpIdle;
+    } while (unread_input(event.type));
     if (event.type == game.quit_event) return PumpQuit;
     if (event.type == game.close_event || event.type == SDL_QUIT) {
         close_window();

@@ -108,6 +108,17 @@ TEST(SdlWindow, EscapePostsACloseThatEndsTheLoop) {
     for (int i = 0; i < 5; ++i) push(SDL_USEREVENT + 1000);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(window_pump_message(), PumpDispatched);
     EXPECT_EQ(window_pump_message(), PumpIdle);
+    // Input read by polling or not at all comes in streams (a moving mouse,
+    // a stick): it takes no pass, so frames go on while it flows.
+    for (int i = 0; i < 200; ++i)
+        for (const Uint32 type : {SDL_MOUSEMOTION, SDL_CONTROLLERAXISMOTION, SDL_JOYAXISMOTION, SDL_FINGERMOTION})
+            push(type);
+    EXPECT_EQ(window_pump_message(), PumpIdle);
+    push(SDL_MOUSEMOTION);
+    push(SDL_USEREVENT + 1000);
+    push(SDL_MOUSEMOTION);
+    EXPECT_EQ(window_pump_message(), PumpDispatched);
+    EXPECT_EQ(window_pump_message(), PumpIdle);
     // Escape: the key event, the close it posts, the quit the close posts.
     push_key(SDLK_ESCAPE);
     push_key(SDLK_ESCAPE);  // a second press before the close is harmless
