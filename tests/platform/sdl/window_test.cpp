@@ -1,5 +1,5 @@
 // The SDL game window on the offscreen driver: the single-instance lock,
-// the pump's one event per pass, Escape and the close box ending the loop,
+// the pump's one event per pass (streams of input it does not read take none), Escape and the close box ending the loop,
 // the window keys (Alt+Enter, F11) and the cursor's show count.
 #include <SDL.h>
 #include <fcntl.h>
@@ -108,21 +108,31 @@ TEST(SdlWindow, EscapePostsACloseThatEndsTheLoop) {
     for (int i = 0; i < 5; ++i) push(SDL_USEREVENT + 1000);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(window_pump_message(), PumpDispatched);
     EXPECT_EQ(window_pump_message(), PumpIdle);
-    // Input read by polling or not at all comes in streams (a moving mouse,
-    // a stick): it takes no pass, so frames go on while it flows.
-    for (int i = 0; i < 200; ++i)
-        for (const Uint32 type : {SDL_MOUSEMOTION, SDL_CONTROLLERAXISMOTION, SDL_JOYAXISMOTION, SDL_FINGERMOTION})
-            push(type);
-    EXPECT_EQ(window_pump_message(), PumpIdle);
-    push(SDL_MOUSEMOTION);
-    push(SDL_USEREVENT + 1000);
-    push(SDL_MOUSEMOTION);
-    EXPECT_EQ(window_pump_message(), PumpDispatched);
-    EXPECT_EQ(window_pump_message(), PumpIdle);
     // Escape: the key event, the close it posts, the quit the close posts.
     push_key(SDLK_ESCAPE);
     push_key(SDLK_ESCAPE);  // a second press before the close is harmless
     EXPECT_GE(pump_until_quit(10), 4);
+    EXPECT_EQ(window_pump_message(), PumpIdle);
+}
+
+TEST(SdlWindow, StreamsOfInputTheGameDoesNotReadTakeNoPass) {
+    use_offscreen_video();
+    ASSERT_EQ(window_create(0), 1);
+    drain();
+    // Input read by polling or not at all comes in streams (a moving mouse,
+    // a stick): it takes no pass, so frames go on while it flows.
+    for (int i = 0; i < 200; ++i)
+        for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_CONTROLLERAXISMOTION, SDL_JOYAXISMOTION,
+                                  SDL_JOYBUTTONDOWN, SDL_FINGERMOTION})
+            push(type);
+    EXPECT_EQ(window_pump_message(), PumpIdle);
+    // Messages among them still take their pass each.
+    push(SDL_MOUSEMOTION);
+    push(SDL_USEREVENT + 1000);
+    push(SDL_MOUSEMOTION);
+    push(SDL_USEREVENT + 1000);
+    EXPECT_EQ(window_pump_message(), PumpDispatched);
+    EXPECT_EQ(window_pump_message(), PumpDispatched);
     EXPECT_EQ(window_pump_message(), PumpIdle);
 }
 
