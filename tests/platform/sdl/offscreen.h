@@ -16,6 +16,10 @@
 inline void use_offscreen_video() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The renderer SDL picks for the driver: a test that asked for the
+    // software one (the playback tests) does not choose it for the drawing
+    // tests that run after it in the same process.
+    unsetenv("SDL_RENDER_DRIVER");
 }
 
 // Closes whatever game window an earlier test left and drops the events
