@@ -206,16 +206,36 @@ int window_create(int fullscreen) {
     return 1;
 }
 
-// Input the game reads by polling (the pads' state) or never reads (the
-// mouse, touch, motion sensors) arrives as a stream of events, up to a
-// thousand a second from a moving mouse or stick. The loop takes one
-// message a pass and runs no frame while any waits, so each of these would
-// cost a pass of its own and the game, which counts its time in frames,
-// would slow down while the mouse moves over the window. They are taken
-// from the queue and dropped without ending the pass, as the system the
-// game was made for merges a moving mouse into one message.
-int unread_input(Uint32 type) {
-    switch (type) {
+// What takes a pass of the frame loop is what the system the game was made
+// for puts in its message queue: keys, the characters they type, a paint
+// request (exposed), the close. Notices of the window being shown, moved,
+// resized or focused, and of devices and displays coming and going, are
+// sent to the window there without passing through the queue: here they
+// are taken and dropped without ending the pass, so the window's first
+// notices do not hold back the first frame by a pass each. Input the game
+// reads by polling (the pads' state) or never reads (the mouse, touch,
+// motion sensors) arrives as a stream, up to a thousand events a second
+// from a moving mouse or stick; each would cost a pass with its sleep and
+// no frame, and the game, which counts its time in frames, all but stopped
+// while the pointer moved over the window (the system the game was made for
+// merges a moving mouse into one message). It is dropped the same way.
+int takes_no_pass(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            return event.window.event != SDL_WINDOWEVENT_CLOSE && event.window.event != SDL_WINDOWEVENT_EXPOSED;
+        case SDL_DISPLAYEVENT:
+        case SDL_KEYMAPCHANGED:
+        case SDL_CLIPBOARDUPDATE:
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED:
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_JOYBATTERYUPDATED:
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERDEVICEREMAPPED:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -247,7 +267,7 @@ int window_pump_message() {
     SDL_Event event;
     do {
         if (!SDL_PollEvent(&event)) return PumpIdle;
-    } while (unread_input(event.type));
+    } while (takes_no_pass(event));
     if (event.type == game.quit_event) return PumpQuit;
     if (event.type == game.close_event || event.type == SDL_QUIT) {
         close_window();

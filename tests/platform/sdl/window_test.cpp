@@ -1,5 +1,6 @@
 // The SDL game window on the offscreen driver: the single-instance lock,
-// the pump's one event per pass (streams of input it does not read take none), Escape and the close box ending the loop,
+// the pump's one message per pass (notices and streams of input it does
+// not read take none), Escape and the close box ending the loop,
 // the window keys (Alt+Enter, F11) and the cursor's show count.
 #include <SDL.h>
 #include <fcntl.h>
@@ -115,7 +116,7 @@ TEST(SdlWindow, EscapePostsACloseThatEndsTheLoop) {
     EXPECT_EQ(window_pump_message(), PumpIdle);
 }
 
-TEST(SdlWindow, StreamsOfInputTheGameDoesNotReadTakeNoPass) {
+TEST(SdlWindow, NoticesAndStreamsOfInputTheGameDoesNotReadTakeNoPass) {
     use_offscreen_video();
     ASSERT_EQ(window_create(0), 1);
     drain();
@@ -126,11 +127,27 @@ TEST(SdlWindow, StreamsOfInputTheGameDoesNotReadTakeNoPass) {
                                   SDL_JOYBUTTONDOWN, SDL_FINGERMOTION})
             push(type);
     EXPECT_EQ(window_pump_message(), PumpIdle);
+    // So do the window's notices (shown, moved, resized, focus) and devices
+    // coming and going; a paint request (exposed) is a message.
+    const auto push_window = [](Uint8 what) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    for (const Uint8 what : {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_SIZE_CHANGED,
+                             SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_ENTER})
+        push_window(what);
+    push(SDL_CONTROLLERDEVICEADDED);
+    push(SDL_AUDIODEVICEADDED);
+    EXPECT_EQ(window_pump_message(), PumpIdle);
     // Messages among them still take their pass each.
     push(SDL_MOUSEMOTION);
     push(SDL_USEREVENT + 1000);
     push(SDL_MOUSEMOTION);
-    push(SDL_USEREVENT + 1000);
+    push_window(SDL_WINDOWEVENT_EXPOSED);
+    push_window(SDL_WINDOWEVENT_SHOWN);
     EXPECT_EQ(window_pump_message(), PumpDispatched);
     EXPECT_EQ(window_pump_message(), PumpDispatched);
     EXPECT_EQ(window_pump_message(), PumpIdle);
