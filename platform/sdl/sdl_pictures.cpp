@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -19,6 +20,7 @@
 
 #include "platform/files.h"
 #include "platform/picture_header.h"
+#include "platform/sdl/sdl_sparse.h"
 
 struct PictureJob {
     std::string name;
@@ -29,7 +31,8 @@ struct PictureJob {
     int prefetched;  // asked for ahead of its load: waits to be adopted
     int state;       // JobWaiting, JobDecoding, JobDecoded
     int abandoned;   // cancelled while the worker decodes it: the worker frees it
-    SDL_Surface* surface;
+    SDL_Surface* surface;   // the decoded picture, or null
+    SparsePicture* sparse;  // or its visible pieces, when it is mostly transparent
 };
 
 namespace {
@@ -83,6 +86,32 @@ SDL_Surface* decode_picture(const char* name, uint32_t color_key) {
     return argb;
 }
 
+// Pictures of at least this many bytes may be kept as their visible pieces.
+std::atomic<int64_t> sparse_threshold{sparse_picture_bytes};
+
+// Decodes a picture for its job: the whole picture, or only its visible
+// pieces when it is large and mostly transparent (the whole is freed here).
+void decode_for(PictureJob* job, const std::string& name, uint32_t color_key) {
+    SDL_Surface* surface = decode_picture(name.c_str(), color_key);
+    if (surface) {
+        SparsePicture sparse;
+        if (sparse_picture_make(surface, sparse_threshold.load(), &sparse)) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+            job->sparse = new SparsePicture(std::move(sparse));
+        }
+    }
+    job->surface = surface;
+}
+
+void free_decoded(PictureJob* job) {
+    if (job->surface) SDL_FreeSurface(job->surface);
+    if (job->sparse) sparse_picture_free(job->sparse);
+    delete job->sparse;
+    job->surface = nullptr;
+    job->sparse = nullptr;
+}
+
 struct Pictures {
     std::mutex lock;
     std::condition_variable changed;  // a job to begin, a job decoded, or the end
@@ -101,7 +130,7 @@ struct Pictures {
         changed.notify_all();
         if (worker.joinable()) worker.join();
         for (PictureJob* job : jobs) {
-            if (job->surface) SDL_FreeSurface(job->surface);
+            free_decoded(job);
             delete job;
         }
     }
@@ -125,14 +154,16 @@ void work() {
         const std::string name = job->name;
         const uint32_t key = job->color_key;
         hold.unlock();
-        SDL_Surface* surface = decode_picture(name.c_str(), key);
+        PictureJob decoded = {};
+        decode_for(&decoded, name, key);
         hold.lock();
         if (job->abandoned) {
-            if (surface) SDL_FreeSurface(surface);
+            free_decoded(&decoded);
             delete job;
             continue;
         }
-        job->surface = surface;
+        job->surface = decoded.surface;
+        job->sparse = decoded.sparse;
         job->state = JobDecoded;
         pictures.changed.notify_all();
     }
@@ -162,7 +193,7 @@ PictureJob* add_job(const char* name, uint32_t color_key, int urgent, int prefet
     // here, on the drawing thread, before the worker can decode.
     static const int decoders_ready = (IMG_Init(IMG_INIT_PNG), fix_large_allocations(), 1);
     (void)decoders_ready;
-    PictureJob* job = new PictureJob{name, color_key, int(w), int(h), urgent, prefetched, JobWaiting, 0, nullptr};
+    PictureJob* job = new PictureJob{name, color_key, int(w), int(h), urgent, prefetched, JobWaiting, 0, nullptr, nullptr};
     {
         std::lock_guard<std::mutex> hold(pictures.lock);
         pictures.jobs.push_back(job);
@@ -218,22 +249,31 @@ int sdl_pictures_ready(const PictureJob* job) {
     return job->state == JobDecoded;
 }
 
-SDL_Surface* sdl_pictures_finish(PictureJob* job) {
+SDL_Surface* sdl_pictures_finish(PictureJob* job, SparsePicture** sparse) {
     std::unique_lock<std::mutex> hold(pictures.lock);
     if (job->state == JobWaiting) {
         // Needed now and not begun: decoded here rather than waiting for
         // the worker to reach it.
         job->state = JobDecoding;
+        const std::string name = job->name;
         hold.unlock();
-        job->surface = decode_picture(job->name.c_str(), job->color_key);
+        PictureJob decoded = {};
+        decode_for(&decoded, name, job->color_key);
         hold.lock();
+        job->surface = decoded.surface;
+        job->sparse = decoded.sparse;
         job->state = JobDecoded;
     }
     pictures.changed.wait(hold, [&] { return job->state == JobDecoded; });
     forget(job);
     SDL_Surface* surface = job->surface;
+    *sparse = job->sparse;
     delete job;
     return surface;
+}
+
+void sdl_pictures_set_sparse_threshold(int64_t bytes) {
+    sparse_threshold.store(bytes >= 0 ? bytes : sparse_picture_bytes);
 }
 
 void sdl_pictures_cancel(PictureJob* job) {
@@ -244,7 +284,7 @@ void sdl_pictures_cancel(PictureJob* job) {
         job->abandoned = 1;  // the worker has it: it frees it when done
         return;
     }
-    if (job->surface) SDL_FreeSurface(job->surface);
+    free_decoded(job);
     delete job;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct PictureJob;
+struct SparsePicture;
 
 // A picture wanted soon, named as the game names its files ("res/title.png").
 // Its size is read from the file's header at once; 0 when the file cannot
@@ -29,12 +30,17 @@ void sdl_pictures_let_background_run();
 // 1 when the picture has been decoded (or has failed) and can be taken
 // without waiting.
 int sdl_pictures_ready(const PictureJob* job);
-// The decoded picture as 32-bit pixels in `*format` (SDL_PIXELFORMAT_ARGB8888,
-// or the decoder's own 32-bit order when it has an alpha channel and no
-// colour key applies), owned by the caller; the job is gone. Waits while
-// the worker decodes it, decodes it here when it was not begun. Null when
-// the picture cannot be decoded.
-SDL_Surface* sdl_pictures_finish(PictureJob* job);
+// The decoded picture as 32-bit pixels (SDL_PIXELFORMAT_ARGB8888, or the
+// decoder's own 32-bit order when it has an alpha channel and no colour key
+// applies), owned by the caller; the job is gone. Waits while the worker
+// decodes it, decodes it here when it was not begun. A large picture that
+// is mostly transparent comes as its visible pieces instead (sdl_sparse.h):
+// null is returned and `*sparse` is set (the caller frees it). Null with
+// `*sparse` null when the picture cannot be decoded.
+SDL_Surface* sdl_pictures_finish(PictureJob* job, SparsePicture** sparse);
+// Pictures of at least this many bytes of pixels may come as their visible
+// pieces, from the next decoding on (tests; negative: the game's own bound).
+void sdl_pictures_set_sparse_threshold(int64_t bytes);
 // The picture is not wanted any more; the job is gone.
 void sdl_pictures_cancel(PictureJob* job);
 // Pictures asked for and not yet taken or cancelled (tests).

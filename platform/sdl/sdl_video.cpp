@@ -21,13 +21,14 @@
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_pieces.h"
+#include "platform/sdl/sdl_sparse.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/video.h"
 
 // A loaded picture: one texture, or a grid of pieces when the picture is
 // larger than the renderer's largest texture (a texture each) or large and
-// mostly transparent (its visible pieces side by side in one texture: see
-// sparse_piece_size). Until its pixels have been decoded it holds the
+// mostly transparent (its visible pieces side by side in one texture:
+// sdl_sparse.h). Until its pixels have been decoded it holds the
 // decoding job and no texture; the first frame that draws it waits for them.
 struct VideoTexture {
     PiecePlace* pieces;     // grid.columns x grid.rows, row by row; null before
@@ -46,16 +47,6 @@ constexpr int screen_width = 640;
 constexpr int screen_height = 480;
 // The largest texture assumed of a renderer that names no limit.
 constexpr int unlimited_texture_size = 1 << 16;
-// A large picture that is mostly transparent (the title's effect strip is
-// seven frames of light over nothing: seven pieces in eight hold no visible
-// texel) is kept as pieces of this many texels a side, and a piece whose
-// texels all have alpha 0 gets no texture: a quad drawn over it would leave
-// the frame exactly as it is (blending at alpha 0 keeps the frame's pixel),
-// so nothing is drawn there. The strip then takes about 1 MB instead of 8.6.
-constexpr int sparse_piece_size = 32;
-// Pictures below this many bytes of pixels stay whole: the pieces would
-// save little and cost draws.
-constexpr int64_t sparse_picture_bytes = 1 << 20;
 
 struct VideoDevice {
     SDL_Window* window;       // the game window, or the device's own
@@ -66,7 +57,6 @@ struct VideoDevice {
     SDL_Texture* enlarged;     // the back buffer at enlarged_factor times its size
     int enlarged_factor;       // 0: none made for the present window size
     int forced_texture_limit;  // tests: largest texture side in pixels; 0 the renderer's own
-    int64_t sparse_bytes;      // pictures of at least this many bytes may be sparse
     unsigned generation;
     int pacing_setting;  // -1: by window (on for the game's, off for our own)
     FramePacer pacer;
@@ -75,7 +65,7 @@ struct VideoDevice {
     VideoTexture* released_while_bound;
 };
 
-VideoDevice device = {nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, sparse_picture_bytes, 0, -1, {}, 0, nullptr, nullptr};
+VideoDevice device = {nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, -1, {}, 0, nullptr, nullptr};
 
 // From the making of the first device to its first present: what waits for
 // the first frame waits while this is 1 (with no device, nothing waits).
@@ -285,7 +275,7 @@ int64_t sdl_video_texture_texels(VideoTexture* texture) {
     return texels;
 }
 
-void sdl_video_force_sparse_threshold(int64_t bytes) { device.sparse_bytes = bytes >= 0 ? bytes : sparse_picture_bytes; }
+void sdl_video_force_sparse_threshold(int64_t bytes) { sdl_pictures_set_sparse_threshold(bytes); }
 
 void sdl_video_force_texture_limit(int pixels) { device.forced_texture_limit = pixels > 0 ? pixels : 0; }
 
@@ -389,46 +379,6 @@ void video_release_device() {
 
 namespace {
 
-// 1 when every texel of the w x h block at (left, top) of a 32-bit picture
-// has alpha 0.
-int block_clear(const SDL_Surface* s, int left, int top, int w, int h) {
-    const uint32_t alpha = s->format->Amask;
-    if (!alpha) return 0;
-    for (int y = top; y < top + h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        uint32_t any = 0;  // a whole row at a time: the loop needs no branch
-        for (int x = left; x < left + w; ++x) any |= row[x];
-        if (any & alpha) return 0;
-    }
-    return 1;
-}
-
-// The grid a decoded picture is kept in, and in `clear` (one flag a piece,
-// row by row) which pieces hold no visible texel: pieces of at most the
-// renderer's largest texture, or of sparse_piece_size when the picture is
-// large and at least half of those are clear.
-PieceGrid choose_grid(const SDL_Surface* s, std::vector<uint8_t>& clear) {
-    int largest_width, largest_height;
-    texture_limit(&largest_width, &largest_height);
-    const PieceGrid whole = pieces_grid(s->w, s->h, largest_width, largest_height);
-    clear.assign(size_t(whole.columns) * size_t(whole.rows), 0);
-    if (int64_t(s->w) * s->h * 4 < device.sparse_bytes) return whole;
-    const PieceGrid sparse = pieces_grid(s->w, s->h, std::min(largest_width, sparse_piece_size),
-                                         std::min(largest_height, sparse_piece_size));
-    std::vector<uint8_t> sparse_clear(size_t(sparse.columns) * size_t(sparse.rows), 0);
-    size_t cleared = 0;
-    for (int i = 0; i < sparse.columns * sparse.rows; ++i) {
-        const int left = (i % sparse.columns) * sparse.piece_width;
-        const int top = (i / sparse.columns) * sparse.piece_height;
-        sparse_clear[size_t(i)] = uint8_t(block_clear(s, left, top, std::min(sparse.piece_width, s->w - left),
-                                                      std::min(sparse.piece_height, s->h - top)));
-        cleared += sparse_clear[size_t(i)];
-    }
-    if (cleared * 2 < sparse_clear.size()) return whole;
-    clear.swap(sparse_clear);
-    return sparse;
-}
-
 // A texture of a decoded picture's pixels, w x h of them from `from` with
 // rows `pitch` bytes apart; null when it cannot be made.
 SDL_Texture* texture_of(uint32_t format, const void* from, int pitch, int w, int h) {
@@ -443,107 +393,95 @@ SDL_Texture* texture_of(uint32_t format, const void* from, int pitch, int w, int
     return t;
 }
 
-// The visible pieces of a sparse picture side by side in one texture, each
-// with a border of one texel taken from its neighbours in the picture (its
-// own edge texels at the picture's edge), so a texel coordinate that a
-// rounding carries a hair past a piece's edge finds what the whole picture
-// holds there. 0 when they do not fit the renderer's largest texture or the
-// texture cannot be made.
-int make_atlas(VideoTexture* made, const SDL_Surface* s, const std::vector<uint8_t>& clear) {
-    const PieceGrid& g = made->grid;
-    const int count = g.columns * g.rows;
-    int visible = 0;
-    for (uint8_t c : clear) visible += !c;
-    if (visible == 0) return 1;  // nothing to draw at all
-    const int cell_width = g.piece_width + 2, cell_height = g.piece_height + 2;
-    int largest_width, largest_height;
-    texture_limit(&largest_width, &largest_height);
-    int across = std::max(1, int(std::ceil(std::sqrt(double(visible)))));
-    across = std::min(across, largest_width / cell_width);
-    if (across < 1) return 0;
-    const int down = (visible + across - 1) / across;
-    if (down * cell_height > largest_height) return 0;
-    const int atlas_width = across * cell_width, atlas_height = down * cell_height;
-    std::vector<uint32_t> atlas(size_t(atlas_width) * size_t(atlas_height), 0);
-    const auto row_of = [s](int y) {
-        y = std::min(std::max(y, 0), s->h - 1);
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-    };
-    SDL_Texture* texture = nullptr;
-    for (int pass = 0; pass < 2; ++pass) {
-        int cell = 0;
-        for (int i = 0; i < count; ++i) {
-            if (clear[size_t(i)]) continue;
-            const int left = (i % g.columns) * g.piece_width, top = (i / g.columns) * g.piece_height;
-            const int w = std::min(g.piece_width, s->w - left), h = std::min(g.piece_height, s->h - top);
-            const int cx = (cell % across) * cell_width, cy = (cell / across) * cell_height;
-            ++cell;
-            if (pass == 1) {
-                made->pieces[i] = PiecePlace{texture, cx + 1, cy + 1, atlas_width, atlas_height};
-                continue;
-            }
-            for (int y = -1; y <= h; ++y) {
-                const uint32_t* from = row_of(top + y);
-                uint32_t* to = &atlas[size_t(cy + 1 + y) * size_t(atlas_width) + size_t(cx + 1)];
-                std::memcpy(to, from + left, size_t(w) * 4);
-                to[-1] = from[std::max(left - 1, 0)];
-                to[w] = from[std::min(left + w, s->w - 1)];
-            }
-        }
-        if (pass == 0) {
-            texture = texture_of(s->format->format, atlas.data(), atlas_width * 4, atlas_width, atlas_height);
-            if (!texture) return 0;
-            made->made[made->made_count++] = texture;
-        }
-    }
-    return 1;
+void forget_textures(VideoTexture* made) {
+    for (int i = 0; i < made->made_count; ++i)
+        if (made->made[i]) SDL_DestroyTexture(made->made[i]);
+    delete[] made->made;
+    delete[] made->pieces;
+    made->made = nullptr;
+    made->made_count = 0;
+    made->pieces = nullptr;
+    made->grid = PieceGrid{};
 }
 
 // Makes the textures of a decoded 32-bit picture with the present renderer,
-// in the picture's own byte order: one texture; or pieces of at most the
-// renderer's largest texture, a texture each, so a picture larger than that
-// still draws; or the visible pieces of a large, mostly transparent one in
-// one texture. None when a texture cannot be made.
+// in the picture's own byte order: one texture, or pieces of at most the
+// renderer's largest texture, a texture each, so that a picture larger
+// than that still draws. None when a texture cannot be made.
 void make_texture(VideoTexture* made, SDL_Surface* argb) {
-    const int locked = SDL_LockSurface(argb) == 0;
-    std::vector<uint8_t> clear;
-    made->grid = locked ? choose_grid(argb, clear) : PieceGrid{};
+    int largest_width, largest_height;
+    texture_limit(&largest_width, &largest_height);
+    made->grid = pieces_grid(argb->w, argb->h, largest_width, largest_height);
     made->generation = device.generation;
     const int count = made->grid.columns * made->grid.rows;
-    made->pieces = new PiecePlace[size_t(std::max(1, count))]();
-    made->made = new SDL_Texture*[size_t(std::max(1, count))]();
+    made->pieces = new PiecePlace[size_t(count)]();
+    made->made = new SDL_Texture*[size_t(count)]();
     made->made_count = 0;
-    int sparse = 0;
-    for (uint8_t c : clear) sparse |= c;
-    int complete = locked && sparse && make_atlas(made, argb, clear);
-    if (locked && !complete) {
-        // One texture, or one a piece (the pieces of a sparse picture that
-        // did not fit one texture among them).
-        complete = 1;
-        for (int i = 0; i < count && complete; ++i) {
-            if (clear[size_t(i)]) continue;
-            const int left = (i % made->grid.columns) * made->grid.piece_width;
-            const int top = (i / made->grid.columns) * made->grid.piece_height;
-            const int w = std::min(made->grid.piece_width, argb->w - left);
-            const int h = std::min(made->grid.piece_height, argb->h - top);
-            const uint8_t* from = static_cast<const uint8_t*>(argb->pixels) + top * argb->pitch + left * 4;
-            SDL_Texture* piece = texture_of(argb->format->format, from, argb->pitch, w, h);
-            if (!piece) complete = 0;
-            made->pieces[i] = PiecePlace{piece, 0, 0, w, h};
-            made->made[made->made_count++] = piece;
-        }
-    }
-    if (locked) SDL_UnlockSurface(argb);
+    int complete = SDL_LockSurface(argb) == 0;
     if (!complete) {
-        for (int i = 0; i < made->made_count; ++i)
-            if (made->made[i]) SDL_DestroyTexture(made->made[i]);
-        delete[] made->made;
-        delete[] made->pieces;
-        made->made = nullptr;
-        made->made_count = 0;
-        made->pieces = nullptr;
-        made->grid = PieceGrid{};
+        forget_textures(made);
+        return;
     }
+    for (int i = 0; i < count && complete; ++i) {
+        const int left = (i % made->grid.columns) * made->grid.piece_width;
+        const int top = (i / made->grid.columns) * made->grid.piece_height;
+        const int w = std::min(made->grid.piece_width, argb->w - left);
+        const int h = std::min(made->grid.piece_height, argb->h - top);
+        const uint8_t* from = static_cast<const uint8_t*>(argb->pixels) + top * argb->pitch + left * 4;
+        SDL_Texture* piece = texture_of(argb->format->format, from, argb->pitch, w, h);
+        if (!piece) complete = 0;
+        made->pieces[i] = PiecePlace{piece, 0, 0, w, h};
+        made->made[made->made_count++] = piece;
+    }
+    SDL_UnlockSurface(argb);
+    if (!complete) forget_textures(made);
+}
+
+// Makes the textures of a picture kept as its visible pieces: the atlas as
+// one texture, or (where it is larger than the renderer takes) a texture
+// for each visible piece, cut from the atlas. A piece with no visible texel
+// has none. None when a texture cannot be made.
+void make_sparse_texture(VideoTexture* made, const SparsePicture& sparse) {
+    made->grid = sparse.grid;
+    made->generation = device.generation;
+    const int count = made->grid.columns * made->grid.rows;
+    made->pieces = new PiecePlace[size_t(count)]();
+    made->made = new SDL_Texture*[size_t(count)]();
+    made->made_count = 0;
+    SDL_Surface* atlas = sparse.atlas;
+    if (!atlas) return;  // nothing visible at all: nothing to draw
+    int largest_width, largest_height;
+    texture_limit(&largest_width, &largest_height);
+    if (SDL_LockSurface(atlas) != 0) {
+        forget_textures(made);
+        return;
+    }
+    const int one_texture = atlas->w <= largest_width && atlas->h <= largest_height;
+    SDL_Texture* whole = one_texture ? texture_of(atlas->format->format, atlas->pixels, atlas->pitch, atlas->w, atlas->h)
+                                     : nullptr;
+    int complete = !one_texture || whole;
+    if (whole) made->made[made->made_count++] = whole;
+    const int cell_width = sparse_cell_width(sparse), cell_height = sparse_cell_height(sparse);
+    for (int i = 0; i < count && complete; ++i) {
+        const int cell = sparse.cell[size_t(i)];
+        if (cell < 0) continue;
+        const int cx = (cell % sparse.across) * cell_width + 1, cy = (cell / sparse.across) * cell_height + 1;
+        if (whole) {
+            made->pieces[i] = PiecePlace{whole, cx, cy, atlas->w, atlas->h};
+            continue;
+        }
+        const int left = (i % made->grid.columns) * made->grid.piece_width;
+        const int top = (i / made->grid.columns) * made->grid.piece_height;
+        const int w = std::min(made->grid.piece_width, made->grid.width - left);
+        const int h = std::min(made->grid.piece_height, made->grid.height - top);
+        const uint8_t* from = static_cast<const uint8_t*>(atlas->pixels) + cy * atlas->pitch + cx * 4;
+        SDL_Texture* piece = texture_of(atlas->format->format, from, atlas->pitch, w, h);
+        if (!piece) complete = 0;
+        made->pieces[i] = PiecePlace{piece, 0, 0, w, h};
+        made->made[made->made_count++] = piece;
+    }
+    SDL_UnlockSurface(atlas);
+    if (!complete) forget_textures(made);
 }
 
 // Takes the picture's decoded pixels (waiting for them when the worker is
@@ -552,11 +490,15 @@ void make_texture(VideoTexture* made, SDL_Surface* argb) {
 // keeps no texture and draws as a plain quad, as a missing one does.
 void complete_texture(VideoTexture* texture) {
     if (!texture->job) return;
-    SDL_Surface* decoded = sdl_pictures_finish(texture->job);
+    SparsePicture* sparse = nullptr;
+    SDL_Surface* decoded = sdl_pictures_finish(texture->job, &sparse);
     texture->job = nullptr;
     undecoded.erase(std::remove(undecoded.begin(), undecoded.end(), texture), undecoded.end());
     if (decoded && device.renderer) make_texture(texture, decoded);
+    if (sparse && device.renderer) make_sparse_texture(texture, *sparse);
     if (decoded) SDL_FreeSurface(decoded);
+    if (sparse) sparse_picture_free(sparse);
+    delete sparse;
 }
 
 // Between frames: the textures of every picture decoded meanwhile, so that

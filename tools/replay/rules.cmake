@@ -30,6 +30,7 @@ add_executable(quennary-replay-sdl ${QUENNARY_REPLAY_SOURCES} ${QUENNARY_REPLAY_
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_video.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_pictures.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_pieces.cpp
+  ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_sparse.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_text.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_encoding.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_pacing.cpp

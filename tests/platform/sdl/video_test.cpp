@@ -314,7 +314,8 @@ TEST_F(SdlVideo, MostlyTransparentPicturesDrawTheSameFromTheirVisiblePiecesAlone
 TEST_F(SdlVideo, TheTitleEffectStripShowsEveryFrameAsItIsWholeInTwoPiecesOrSparse) {
     // The 4480 x 480 strip of seven 640 x 480 frames: one texture; under a
     // 4096 limit two pieces, the cut inside frame 6; as the game keeps it,
-    // only its visible 32 x 32 pieces, a small part of the whole.
+    // only its visible 32 x 32 pieces, a small part of the whole (in one
+    // texture, or under a 512 limit a texture each).
     const std::string path = std::string(QUENNARY_GAME_DIR) + "/res/title_efect_1.png";
     SDL_Surface* strip = IMG_Load(path.c_str());
     ASSERT_NE(strip, nullptr) << "the built game data has no " << path;
@@ -325,7 +326,7 @@ TEST_F(SdlVideo, TheTitleEffectStripShowsEveryFrameAsItIsWholeInTwoPiecesOrSpars
         int limit;
         int64_t sparse_threshold;
         int pieces;
-    } ways[] = {{0, never_sparse, 1}, {4096, never_sparse, 2}, {0, -1, 140 * 15}};
+    } ways[] = {{0, never_sparse, 1}, {4096, never_sparse, 2}, {0, -1, 140 * 15}, {512, -1, 140 * 15}};
     std::vector<uint32_t> whole(640 * 480), other(640 * 480);
     for (int f = 0; f < 7; ++f) {
         SCOPED_TRACE(f);
