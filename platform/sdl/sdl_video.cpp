@@ -393,6 +393,19 @@ SDL_Texture* texture_of(uint32_t format, const void* from, int pitch, int w, int
     return t;
 }
 
+// Makes piece i's own texture from the pixels of `from` whose top-left is
+// (x, y), the piece's size; 0 when it cannot be made.
+int make_piece_texture(VideoTexture* made, int i, const SDL_Surface* from, int x, int y) {
+    const PieceGrid& g = made->grid;
+    const int w = std::min(g.piece_width, g.width - (i % g.columns) * g.piece_width);
+    const int h = std::min(g.piece_height, g.height - (i / g.columns) * g.piece_height);
+    const uint8_t* first = static_cast<const uint8_t*>(from->pixels) + y * from->pitch + x * 4;
+    SDL_Texture* piece = texture_of(from->format->format, first, from->pitch, w, h);
+    made->pieces[i] = PiecePlace{piece, 0, 0, w, h};
+    made->made[made->made_count++] = piece;
+    return piece != nullptr;
+}
+
 void forget_textures(VideoTexture* made) {
     for (int i = 0; i < made->made_count; ++i)
         if (made->made[i]) SDL_DestroyTexture(made->made[i]);
@@ -422,17 +435,9 @@ void make_texture(VideoTexture* made, SDL_Surface* argb) {
         forget_textures(made);
         return;
     }
-    for (int i = 0; i < count && complete; ++i) {
-        const int left = (i % made->grid.columns) * made->grid.piece_width;
-        const int top = (i / made->grid.columns) * made->grid.piece_height;
-        const int w = std::min(made->grid.piece_width, argb->w - left);
-        const int h = std::min(made->grid.piece_height, argb->h - top);
-        const uint8_t* from = static_cast<const uint8_t*>(argb->pixels) + top * argb->pitch + left * 4;
-        SDL_Texture* piece = texture_of(argb->format->format, from, argb->pitch, w, h);
-        if (!piece) complete = 0;
-        made->pieces[i] = PiecePlace{piece, 0, 0, w, h};
-        made->made[made->made_count++] = piece;
-    }
+    for (int i = 0; i < count && complete; ++i)
+        complete = make_piece_texture(made, i, argb, (i % made->grid.columns) * made->grid.piece_width,
+                                      (i / made->grid.columns) * made->grid.piece_height);
     SDL_UnlockSurface(argb);
     if (!complete) forget_textures(made);
 }
@@ -466,19 +471,10 @@ void make_sparse_texture(VideoTexture* made, const SparsePicture& sparse) {
         const int cell = sparse.cell[size_t(i)];
         if (cell < 0) continue;
         const int cx = (cell % sparse.across) * cell_width + 1, cy = (cell / sparse.across) * cell_height + 1;
-        if (whole) {
+        if (whole)
             made->pieces[i] = PiecePlace{whole, cx, cy, atlas->w, atlas->h};
-            continue;
-        }
-        const int left = (i % made->grid.columns) * made->grid.piece_width;
-        const int top = (i / made->grid.columns) * made->grid.piece_height;
-        const int w = std::min(made->grid.piece_width, made->grid.width - left);
-        const int h = std::min(made->grid.piece_height, made->grid.height - top);
-        const uint8_t* from = static_cast<const uint8_t*>(atlas->pixels) + cy * atlas->pitch + cx * 4;
-        SDL_Texture* piece = texture_of(atlas->format->format, from, atlas->pitch, w, h);
-        if (!piece) complete = 0;
-        made->pieces[i] = PiecePlace{piece, 0, 0, w, h};
-        made->made[made->made_count++] = piece;
+        else
+            complete = make_piece_texture(made, i, atlas, cx, cy);
     }
     SDL_UnlockSurface(atlas);
     if (!complete) forget_textures(made);

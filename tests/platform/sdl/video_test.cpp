@@ -266,49 +266,52 @@ int count_differences(const std::vector<uint32_t>& a, const std::vector<uint32_t
 
 }  // namespace
 
-TEST_F(SdlVideo, PicturesLargerThanTheTextureLimitDrawTheSameInPieces) {
-    const std::string path = write_noise("sdl_noise_sheet.png", 70, 40);
-    std::vector<uint32_t> one(640 * 480), cut(640 * 480);
-    int pieces = 0;
-    draw_sheet_scene(path, one, &pieces);
-    EXPECT_EQ(pieces, 1);
-    // 32 x 32 pieces: three across and two down, the last ones narrower.
-    sdl_video_force_texture_limit(32);
-    draw_sheet_scene(path, cut, &pieces);
-    sdl_video_force_texture_limit(0);
-    EXPECT_EQ(pieces, 6);
-    int drawn = 0;
-    for (uint32_t p : one) drawn += (p & 0xFFFFFF) != 0;
-    EXPECT_GT(drawn, 20000);
-    EXPECT_EQ(count_differences(one, cut), 0);
-}
-
-TEST_F(SdlVideo, MostlyTransparentPicturesDrawTheSameFromTheirVisiblePiecesAlone) {
-    // 32 x 32 pieces, three across and two down; three of them clear.
-    const std::string path = write_noise("sdl_sparse_sheet.png", 70, 40, [](int column, int row) {
-        return int((column == 0 && row == 0) || (column == 2 && row == 0) || (column == 1 && row == 1));
-    });
-    std::vector<uint32_t> one(640 * 480), sparse(640 * 480);
-    int pieces = 0;
-    draw_sheet_scene(path, one, &pieces);
-    EXPECT_EQ(pieces, 1);
-    sdl_video_force_sparse_threshold(0);
-    draw_sheet_scene(path, sparse, &pieces);
-    Sprite probe = {};
-    sprite_init(probe);
-    ASSERT_EQ(sprite_load(probe, path.c_str(), 70, 40, 1, 1, 0), 1);
-    // The three visible pieces (32 x 32 at (32, 0), 32 x 8 at (0, 32), 6 x 8
-    // at (64, 32)) in one texture, two cells across and two down, each cell
-    // a piece of 32 x 32 with a border of one texel.
-    EXPECT_EQ(sdl_video_texture_texels(probe.texture), 68 * 68);
-    sprite_release(probe);
-    sprite_release_unused_textures();
-    sdl_video_force_sparse_threshold(-1);
-    EXPECT_EQ(pieces, 6);
-    int drawn = 0;
-    for (uint32_t p : one) drawn += (p & 0xFFFFFF) != 0;
-    EXPECT_GT(drawn, 10000);
-    EXPECT_EQ(count_differences(one, sparse), 0);
+TEST_F(SdlVideo, PicturesKeptInPiecesDrawTheSameAsFromOneTexture) {
+    // A picture larger than the renderer's largest texture (a forced 32 x 32:
+    // three pieces across and two down, the last ones narrower), a texture a
+    // piece; and a mostly transparent one kept as its visible 32 x 32 pieces
+    // (three of the six clear: 32 x 32 at (32, 0), 32 x 8 at (0, 32), 6 x 8
+    // at (64, 32)) in one texture of two cells across and two down, each a
+    // piece's 32 x 32 with a border of one texel.
+    const struct {
+        const char* name;
+        int (*clear)(int, int);
+        int limit;
+        int64_t sparse_threshold;
+        int64_t texels;
+        int least_drawn;
+    } cases[] = {
+        {"sdl_noise_sheet.png", nullptr, 32, -1, 70 * 40, 20000},
+        {"sdl_sparse_sheet.png",
+         [](int column, int row) {
+             return int((column == 0 && row == 0) || (column == 2 && row == 0) || (column == 1 && row == 1));
+         },
+         0, 0, 68 * 68, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write_noise(c.name, 70, 40, c.clear);
+        std::vector<uint32_t> one(640 * 480), cut(640 * 480);
+        int pieces = 0;
+        draw_sheet_scene(path, one, &pieces);
+        EXPECT_EQ(pieces, 1);
+        sdl_video_force_texture_limit(c.limit);
+        sdl_video_force_sparse_threshold(c.sparse_threshold);
+        draw_sheet_scene(path, cut, &pieces);
+        Sprite probe = {};
+        sprite_init(probe);
+        ASSERT_EQ(sprite_load(probe, path.c_str(), 70, 40, 1, 1, 0), 1);
+        EXPECT_EQ(sdl_video_texture_texels(probe.texture), c.texels);
+        sprite_release(probe);
+        sprite_release_unused_textures();
+        sdl_video_force_texture_limit(0);
+        sdl_video_force_sparse_threshold(-1);
+        EXPECT_EQ(pieces, 6);
+        int drawn = 0;
+        for (uint32_t p : one) drawn += (p & 0xFFFFFF) != 0;
+        EXPECT_GT(drawn, c.least_drawn);
+        EXPECT_EQ(count_differences(one, cut), 0);
+    }
 }
 
 TEST_F(SdlVideo, TheTitleEffectStripShowsEveryFrameAsItIsWholeInTwoPiecesOrSparse) {
