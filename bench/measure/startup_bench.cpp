@@ -14,7 +14,10 @@
 //     the game uses, which the game cannot go below on this driver.
 // Medians over the repetitions, and the ratio game / minimal (and floor /
 // minimal, game / floor).
-//   bench_measure_startup [starts] [memory-runs] [memory-seconds]
+//   bench_measure_startup [starts] [memory-runs] [memory-seconds] [other-probe]
+// other-probe: the start-up probe of another build of the game (its
+// build/game/bench_measure_startup_probe), which then takes its turns too:
+// a before and after in one run.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -138,21 +141,29 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string probe = QUENNARY_PROBE, minimal = QUENNARY_MINIMAL, floor = QUENNARY_FLOOR;
     const std::string game = std::string(QUENNARY_GAME_DIR) + "/game_windowed";
+    const std::string other = argc > 4 ? argv[4] : "";
     if (chdir(QUENNARY_GAME_DIR) != 0) return 1;
 
-    std::vector<double> game_wall, game_cpu, minimal_wall, minimal_cpu, picture_wall, picture_cpu;
+    std::vector<double> game_wall, game_cpu, minimal_wall, minimal_cpu, picture_wall, picture_cpu, other_wall,
+        other_cpu;
+    const int contestants = other.empty() ? 3 : 4;
     for (int i = 0; i < starts; ++i) {
-        // Taking turns, the first of the three changing.
-        for (int turn = 0; turn < 3; ++turn) {
-            const int which = (turn + i) % 3;  // 0 the game, 1 the minimal program, 2 it with a picture
-            const Start s = which == 0 ? one_start(probe) : one_start(minimal, which == 2 ? "picture" : nullptr);
+        // Taking turns, the first of them changing.
+        for (int turn = 0; turn < contestants; ++turn) {
+            // 0 the game, 1 the minimal program, 2 it with a picture, 3 the other build
+            const int which = (turn + i) % contestants;
+            const Start s = which == 0   ? one_start(probe)
+                            : which == 3 ? one_start(other)
+                                         : one_start(minimal, which == 2 ? "picture" : nullptr);
             if (s.wall_ms < 0) {
                 std::fprintf(stderr, "start %d: %s presented no frame\n", i + 1,
-                             which == 0 ? "the game" : "the minimal program");
+                             which == 0 ? "the game" : which == 3 ? "the other build" : "the minimal program");
                 return 1;
             }
-            (which == 0 ? game_wall : which == 1 ? minimal_wall : picture_wall).push_back(s.wall_ms);
-            (which == 0 ? game_cpu : which == 1 ? minimal_cpu : picture_cpu).push_back(s.cpu_ms);
+            (which == 0 ? game_wall : which == 1 ? minimal_wall : which == 2 ? picture_wall : other_wall)
+                .push_back(s.wall_ms);
+            (which == 0 ? game_cpu : which == 1 ? minimal_cpu : which == 2 ? picture_cpu : other_cpu)
+                .push_back(s.cpu_ms);
         }
     }
     std::printf("start to the first presented frame, medians of %d starts each, taking turns (SDL offscreen, dummy audio):\n",
@@ -164,6 +175,11 @@ int main(int argc, char** argv) {
                 median(picture_wall) / median(minimal_wall));
     std::printf("  %-28s %7.1f ms, %.2f x the minimal program\n", "processor, all threads", median(picture_cpu),
                 median(picture_cpu) / median(minimal_cpu));
+    if (!other.empty()) {
+        std::printf("the other build (%s):\n", other.c_str());
+        print_row("wall", other_wall, minimal_wall, "ms");
+        print_row("processor, all threads", other_cpu, minimal_cpu, "ms");
+    }
     if (stays == 0) return 0;
 
     std::vector<double> game_rss, game_peak, minimal_rss, minimal_peak, floor_rss, floor_peak;
