@@ -56,7 +56,7 @@ constexpr int rate = 48000;
 constexpr double gap_between_strokes = 0.080;  // seconds
 constexpr uint8_t claves = 75;                 // General MIDI drum key
 constexpr uint32_t default_tempo = 400000;     // the game's tempo before a song's first
-constexpr int player_latency_ms = 60;          // what the server holds of each player's stream
+constexpr int player_latency_ms = 200;         // what the server holds of each player's stream
 const char outside_song[] = "/usr/share/games/openttd/baseset/openmsx/flying_scotsman.mid";
 const char* const soundfont_paths[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -333,11 +333,19 @@ int start_server(Bench& b) {
     FILE* f = std::fopen(config.c_str(), "w");
     if (!f) return 0;
     std::fprintf(f,
-                 "load-module module-null-sink sink_name=bench rate=%d channels=2\n"
+                 "load-module module-null-sink sink_name=bench rate=%d channels=2 norewinds=1\n"
                  "set-default-sink bench\n"
                  "load-module module-native-protocol-unix auth-anonymous=1\n",
                  rate);
     std::fclose(f);
+    // The null sink renders a little ahead of its clock, and its monitor
+    // hands that on to the recorder at once. Were the sink allowed to
+    // rewind (it does when a stream starts or comes back from running
+    // dry, to mix it in sooner), it would render that stretch again over
+    // what the recorder already has: the recording loses or repeats a
+    // stretch, and every later stroke is heard moved. Without rewinds a
+    // new stream simply starts at the next block, and the recording is
+    // the sink's clock, sample for sample.
     b.server = "unix:" + runtime + "/native";
     b.pulse_env = {"PULSE_RUNTIME_PATH=" + runtime, "PULSE_STATE_PATH=" + runtime, "HOME=" + b.work,
                    "PULSE_SERVER=" + b.server};
@@ -389,9 +397,12 @@ std::vector<long> record(Bench& b, const std::vector<std::string>& player,
     std::vector<std::string> all_env = b.pulse_env;
     all_env.insert(all_env.end(), env.begin(), env.end());
     // Both players' streams ask the server to hold player_latency_ms: a
-    // stream that runs dry makes the server play silence and then render
-    // again over what it had begun, and its monitor then records that
-    // stretch twice, which would stretch the recording and not the player.
+    // stream that runs dry is heard as a gap and every later note late.
+    // FluidSynth's player writes its stream in small blocks and runs dry
+    // now and then with 60 ms held, even on the idle machine; with 200 ms
+    // neither player does, idle or loaded. The notes' moments inside the
+    // stream are the players' own; what the server holds only delays the
+    // whole stream, which the median takes away.
     all_env.push_back("PULSE_LATENCY_MSEC=" + std::to_string(player_latency_ms));
     // parec writes the raw samples to its standard output. It stands for
     // the listener and runs at a real-time priority where the system
