@@ -47,16 +47,21 @@ constexpr int clock_settled = 48;
 // where the device asks now. The stream may have lost time when that
 // earliest one came later than the group before's by more than clock_lost
 // (seconds). The model then settles again over clock_settled_again
-// callbacks (a quarter second), keeping its place meanwhile: after a loss
-// their earliest is the new pace, after a group merely held up (a busy
-// machine) the old one, and no note moves for a group that was only late.
-// A callback held up once, or a few, is followed by quicker ones catching
-// up to the old pace, which keep a group's earliest low. A sound server
-// may ask in uneven bursts, so the callbacks need not keep one pace to
-// tell, and a group it asked for early is not taken for the stream's pace.
+// callbacks, keeping its place meanwhile: after a loss their earliest is
+// the new pace, after a group merely held up (a busy machine) the old one,
+// and no note moves for a group that was only late. A callback held up
+// once, or a few, is followed by quicker ones catching up to the old pace,
+// which keep a group's earliest low. A sound server asks in a pattern of
+// its own: PulseAudio takes the stream in blocks of its own size (20 ms)
+// while the device renders 512 frames a callback, so how far ahead the
+// device asks swings by a whole buffer over 16 callbacks. A group, and a
+// settling, spans two such swings (about a third of a second), so that
+// its earliest is the swing's lowest every time: a shorter group took
+// the swing for lost time and settled again every few groups, and each
+// settling moved every later note by up to a millisecond.
 constexpr double clock_lost = 0.002;
-constexpr int clock_group = 8;
-constexpr int clock_settled_again = 24;
+constexpr int clock_group = 32;
+constexpr int clock_settled_again = 32;
 // Callbacks in a window: the earliest of each tells where the device asks
 // now. When two windows in a row are more than clock_slip from the model,
 // it takes the later one's place: 10 ms is a third of the latency's
@@ -159,6 +164,8 @@ void close_locked() {
 }  // namespace
 
 double sdl_audio_clock() { return double(timer_clock_us()) * 1e-6; }
+
+int sdl_audio_clock_settled() { return stream.settled; }
 
 double sdl_audio_latency() {
     return double(sdl_audio_buffer_frames) / sdl_audio_rate + latency_margin;

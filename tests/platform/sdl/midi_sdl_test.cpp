@@ -190,14 +190,15 @@ TEST_F(SdlMidi, TheBuffersANewStreamFillsAtOnceDoNotSetItsClock) {
 
 TEST_F(SdlMidi, AStreamThatLostTimeIsFollowedOnceSettledAndOneThatSlippedFarAtLast) {
     // An underrun: from now on every callback comes 25 ms later, followed
-    // once the stream has settled again (a quarter second). Then the sound
+    // once a whole group of callbacks came that late and the stream has
+    // settled again (two thirds of a second at most). Then the sound
     // server holds 35 ms more of the stream: every callback comes that much
     // earlier, which is followed only once it lasts.
     const struct {
         double shift;  // against t0
         int buffers;   // rendered at that pace before the note is sent
         double origin;
-    } steps[] = {{0.025, 8, t0}, {0.025, 24, t0 + 0.025}, {-0.010, 300, t0 - 0.010}};
+    } steps[] = {{0.025, 8, t0}, {0.025, 72, t0 + 0.025}, {-0.010, 300, t0 - 0.010}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.shift);
         {
@@ -233,6 +234,61 @@ TEST_F(SdlMidi, AGroupOfCallbacksEarlyOrLateThenTheOldPaceLeavesTheNotesInPlace)
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
     }
+}
+
+TEST_F(SdlMidi, ASoundServerTakingTheStreamInBlocksOfItsOwnMovesNoNote) {
+    // A sound server takes the stream in blocks of 19.3 ms while the
+    // device renders 10.7 ms buffers: each buffer is asked for at the first
+    // block after its time, so how late a callback comes swings by up to a
+    // block over a few buffers, and the least of a swing differs from swing
+    // to swing by up to a millisecond. Notes sent all through at uneven
+    // moments stay on the clock the stream settled on.
+    const double block = 0.0193;
+    const auto swing = [&](int k) {
+        const double at = k * period;
+        return std::ceil(at / block - 1e-9) * block - at;
+    };
+    std::vector<double> due;
+    const double from = t0 + buffers * period;
+    for (int i = 0; i < 60; ++i) due.push_back(from + 0.050 + 0.0311 * i + 1e-5 * i * i);
+    size_t sent = 0;
+    for (int k = 0; k < 200; ++k) {
+        const double now = t0 + buffers * period + swing(buffers);
+        while (sent < due.size() && due[sent] <= now) {
+            midi_out_short(device, note_on(30 + int(sent)), uint64_t(std::round(due[sent] * 1e6)));
+            sent += 1;
+        }
+        render_buffer(swing(buffers));
+    }
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), due.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_NEAR(seen[i].second, frame_of(std::round(due[i] * 1e6) * 1e-6, t0), 1) << i;
+}
+
+TEST_F(SdlMidi, ASongSentWhileANewStreamSettlesWaitsAndKeepsItsDistances) {
+    // A device opened afresh with a song already on its way: nothing plays
+    // on the unsettled clock, and the song then starts from its first note
+    // with every note at its own distance from it.
+    sdl_audio_restart_clock();
+    buffers = 0;
+    t0 = sdl_audio_clock();
+    const double first = t0 + 0.005;
+    const double gaps[] = {0, 0.0213, 0.0501, 0.1337, 0.2, 0.4444};
+    for (size_t i = 0; i < std::size(gaps); ++i)
+        midi_out_short(device, note_on(60 + int(i)), uint64_t(std::round((first + gaps[i]) * 1e6)));
+    for (int k = 0; k < 120; ++k) render_buffer(0);
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), std::size(gaps));
+    // The first waited until the clock settled: it begins the buffer the
+    // 48th callback renders, the first on the settled clock.
+    EXPECT_NEAR(seen[0].second, 47L * sdl_audio_buffer_frames * sdl_synth_rate / sdl_audio_rate, 1);
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_NEAR(seen[i].second - seen[0].second,
+                    std::round((first + gaps[i]) * 1e6) * 1e-6 * synth_rate -
+                        std::round(first * 1e6) * 1e-6 * synth_rate,
+                    1)
+            << i;
 }
 
 TEST_F(SdlMidi, ADeviceClockThatDriftsIsNotChasedUntilItSlippedFar) {
