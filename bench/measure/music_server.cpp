@@ -389,6 +389,17 @@ std::string game_folder(const Bench& b, const std::vector<unsigned char>& probe)
     return dir;
 }
 
+// argv run at a real-time priority (SCHED_FIFO 10, what the game's
+// render and timer threads ask for) where the system allows it, else as
+// it is.
+std::vector<std::string> as_realtime(const std::vector<std::string>& argv) {
+    std::vector<std::string> wrapped = {
+        "sh", "-c",
+        "if chrt -f 10 true 2>/dev/null; then exec chrt -f 10 \"$@\"; else exec \"$@\"; fi", "sh"};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
+}
+
 // Records the sink while `player` plays for `seconds`; the onsets heard.
 std::vector<long> record(Bench& b, const std::vector<std::string>& player,
                          const std::vector<std::string>& env, const std::string& dir,
@@ -532,11 +543,17 @@ int main(int argc, char** argv) {
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=pulseaudio",
                         "XDG_RUNTIME_DIR=" + b.work},
                        game, window, stem + "-ours-" + run);
+            // FluidSynth's player renders and writes its stream at a normal
+            // priority; the game's render and timer threads ask for a
+            // real-time one. The anchor gets the same: run at the game's
+            // priority (where the system allows it), neither the busy
+            // processes nor other work on the machine hold its stream up
+            // until it runs dry (it did, idle, when a build ran beside it).
             const std::vector<long> fluid =
                 record(b,
-                       {"fluidsynth", "-q", "-n", "-i", "-a", "pulseaudio", "-o",
-                        "audio.pulseaudio.server=" + b.server, "-r", std::to_string(rate), "-g",
-                        "0.6", b.soundfont, probe_file},
+                       as_realtime({"fluidsynth", "-q", "-n", "-i", "-a", "pulseaudio", "-o",
+                                    "audio.pulseaudio.server=" + b.server, "-r",
+                                    std::to_string(rate), "-g", "0.6", b.soundfont, probe_file}),
                        {}, b.work, window, stem + "-fluidsynth-" + run);
             for (Process& p : load) stop(p, SIGKILL);
             print(("ours, " + run).c_str(), compare(ours, probe.ideal, window));
