@@ -165,8 +165,6 @@ void close_locked() {
 
 double sdl_audio_clock() { return double(timer_clock_us()) * 1e-6; }
 
-int sdl_audio_clock_settled() { return stream.settled; }
-
 double sdl_audio_latency() {
     return double(sdl_audio_buffer_frames) / sdl_audio_rate + latency_margin;
 }

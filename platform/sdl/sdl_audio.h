@@ -35,10 +35,6 @@ void sdl_audio_render(float* out, int frames, double now);
 // is handed to the device: one buffer, plus the time a timer thread may
 // wake late and still be in time.
 double sdl_audio_latency();
-// 1 once the stream clock has settled after the stream started (the render
-// thread asks): the moments before it are placed on a clock that may still
-// move by up to a buffer.
-int sdl_audio_clock_settled();
 // Forgets the stream clock, as for a newly opened device.
 void sdl_audio_restart_clock();
 

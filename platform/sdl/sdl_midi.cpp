@@ -88,7 +88,6 @@ MidiOutDevice devices[device_capacity];
 // The render's own state (the render thread only).
 double last_place = 0, last_due = 0;  // the last message applied: where, and its moment
 int placed_any = 0;
-int waited_for_clock = 0;  // the render held the queue while the stream's clock settled
 
 // Half-band low-pass for the step down to the stream's rate: a windowed
 // sinc (Kaiser, beta 8) cut at a quarter of the synthesizer's rate, flat
@@ -209,36 +208,30 @@ struct SynthLoader {
     }
 } synth_loader;
 
-// The messages that waited (for the synthesizer, or for the stream's clock
-// to settle) move later together, so that the song's first is due `now`
-// (timer_clock_us) and plays after the usual latency, as if it had just
-// been sent: every note keeps its distance to the others. Only a song that
-// waited moves: a device's opening reset alone leaves every moment as it
-// is. Called with queue_lock held.
-void move_waiting_song_to_now(uint64_t now) {
-    int first_note = -1;
-    for (int i = 0; i < queue_size && first_note < 0; ++i) {
-        const QueuedMessage& q = queue[(queue_head + i) % queue_capacity];
-        if (q.kind == QueuedShort || q.kind == QueuedSysex) first_note = i;
-    }
-    if (first_note < 0) return;
-    const uint64_t first_due = queue[(queue_head + first_note) % queue_capacity].due_us;
-    if (first_due >= now) return;
-    const uint64_t waited = now - first_due;
-    late_start_us += waited;
-    for (int i = 0; i < queue_size; ++i) queue[(queue_head + i) % queue_capacity].due_us += waited;
-}
-
-// The synthesizer is in (or could not be made).
+// The synthesizer is in (or could not be made): the messages that waited
+// for it move later together, so the song's first is due now and plays
+// after the usual latency, as if it had just been sent.
 void synth_arrived() {
     {
         std::lock_guard<SdlSharedLock> hold(queue_lock);
+        // Only a song that waited moves: a device's opening reset alone
+        // leaves every moment as it is.
+        const uint64_t now = timer_clock_us();
+        int first_note = -1;
+        for (int i = 0; i < queue_size && first_note < 0; ++i) {
+            const QueuedMessage& q = queue[(queue_head + i) % queue_capacity];
+            if (q.kind == QueuedShort || q.kind == QueuedSysex) first_note = i;
+        }
+        const uint64_t first_due =
+            first_note < 0 ? now : queue[(queue_head + first_note) % queue_capacity].due_us;
         if (!synth.load()) {
             // Nothing can play what waited: it goes, so that a later try
             // that succeeds does not play a stale song.
             queue_size = 0;
-        } else {
-            move_waiting_song_to_now(timer_clock_us());
+        } else if (first_due < now) {
+            const uint64_t waited = now - first_due;
+            late_start_us += waited;
+            for (int i = 0; i < queue_size; ++i) queue[(queue_head + i) % queue_capacity].due_us += waited;
         }
     }
     synth_loading.store(0);
@@ -402,24 +395,6 @@ void sdl_midi_render(float* out, int frames, double first_frame_time) {
         }
         std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
         return;
-    }
-    if (!sdl_audio_clock_settled()) {
-        // A new stream's clock settles over its first half second, and a
-        // message placed before then may land up to a buffer off the ones
-        // after: the song waits, and starts whole once the clock is set.
-        waited_for_clock = 1;
-        for (int from = 0; from < frames; from += chunk_frames) {
-            const int n = frames - from < chunk_frames ? frames - from : chunk_frames;
-            render_synth(s, 0, n * synth_oversampling);
-            step_down(out + 2 * from, n);
-        }
-        return;
-    }
-    if (waited_for_clock) {
-        // The song starts at this buffer's first frame.
-        waited_for_clock = 0;
-        std::lock_guard<SdlSharedLock> hold(queue_lock);
-        move_waiting_song_to_now(uint64_t(std::ceil(first_frame_time * 1e6)));
     }
     for (int from = 0; from < frames; from += chunk_frames) {
         const int n = frames - from < chunk_frames ? frames - from : chunk_frames;

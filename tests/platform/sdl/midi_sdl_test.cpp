@@ -266,31 +266,6 @@ TEST_F(SdlMidi, ASoundServerTakingTheStreamInBlocksOfItsOwnMovesNoNote) {
         EXPECT_NEAR(seen[i].second, frame_of(std::round(due[i] * 1e6) * 1e-6, t0), 1) << i;
 }
 
-TEST_F(SdlMidi, ASongSentWhileANewStreamSettlesWaitsAndKeepsItsDistances) {
-    // A device opened afresh with a song already on its way: nothing plays
-    // on the unsettled clock, and the song then starts from its first note
-    // with every note at its own distance from it.
-    sdl_audio_restart_clock();
-    buffers = 0;
-    t0 = sdl_audio_clock();
-    const double first = t0 + 0.005;
-    const double gaps[] = {0, 0.0213, 0.0501, 0.1337, 0.2, 0.4444};
-    for (size_t i = 0; i < std::size(gaps); ++i)
-        midi_out_short(device, note_on(60 + int(i)), uint64_t(std::round((first + gaps[i]) * 1e6)));
-    for (int k = 0; k < 120; ++k) render_buffer(0);
-    const std::vector<std::pair<int, long>> seen = notes();
-    ASSERT_EQ(seen.size(), std::size(gaps));
-    // The first waited until the clock settled: it begins the buffer the
-    // 48th callback renders, the first on the settled clock.
-    EXPECT_NEAR(seen[0].second, 47L * sdl_audio_buffer_frames * sdl_synth_rate / sdl_audio_rate, 1);
-    for (size_t i = 1; i < seen.size(); ++i)
-        EXPECT_NEAR(seen[i].second - seen[0].second,
-                    std::round((first + gaps[i]) * 1e6) * 1e-6 * synth_rate -
-                        std::round(first * 1e6) * 1e-6 * synth_rate,
-                    1)
-            << i;
-}
-
 TEST_F(SdlMidi, ADeviceClockThatDriftsIsNotChasedUntilItSlippedFar) {
     // A sound card 0.1 % slower than the timer clock, its callbacks mostly
     // up to 3 ms late (a busy machine), one in fifty on time.
