@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/sdl_window.h"
+#include "render/device.h"
+#include "render/sprite.h"
 
 inline void use_offscreen_video() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -44,3 +47,18 @@ inline std::string save_png(const uint32_t* texels, int width, int height, const
     SDL_FreeSurface(s);
     return path;
 }
+
+// The drawing tests' fixture: a device on the offscreen driver made for
+// each test, and a 640 x 480 frame to read the presented picture into.
+class OffscreenDevice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { use_offscreen_video(); }
+    void SetUp() override {
+        ASSERT_EQ(create_device(0), 1);
+        sprite_forget_current_texture();
+        frame.assign(640 * 480, 0);
+    }
+    void TearDown() override { release_device(); }
+
+    std::vector<uint32_t> frame;
+};

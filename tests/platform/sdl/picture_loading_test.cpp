@@ -38,16 +38,8 @@ std::string write_noise(const char* name, int width, int height, std::vector<uin
     return save_png(texels->data(), width, height, name);
 }
 
-class SdlVideoPictureLoading : public ::testing::Test {
+class SdlVideoPictureLoading : public OffscreenDevice {
 protected:
-    static void SetUpTestSuite() { use_offscreen_video(); }
-    void SetUp() override {
-        ASSERT_EQ(create_device(0), 1);
-        sprite_forget_current_texture();
-        frame.assign(640 * 480, 0);
-    }
-    void TearDown() override { release_device(); }
-
     void empty_frame() {
         video_begin_frame();
         video_end_frame();
@@ -76,8 +68,6 @@ protected:
                 if ((frame[y * 640 + x] & 0xFFFFFF) != (texels[y * stride + x] & 0xFFFFFF)) return 0;
         return 1;
     }
-
-    std::vector<uint32_t> frame;
 };
 
 TEST_F(SdlVideoPictureLoading, APictureLoadedAndNotDrawnIsMadeBetweenFrames) {

@@ -47,24 +47,14 @@ std::string write_noise(const char* name, int width, int height, int (*clear)(in
     return save_png(texels.data(), width, height, name);
 }
 
-class SdlVideo : public ::testing::Test {
+class SdlVideo : public OffscreenDevice {
 protected:
-    static void SetUpTestSuite() { use_offscreen_video(); }
-    void SetUp() override {
-        ASSERT_EQ(create_device(0), 1);
-        sprite_forget_current_texture();
-        frame.assign(640 * 480, 0);
-    }
-    void TearDown() override { release_device(); }
-
     // Presents the frame and reads it back.
     void present() {
         video_end_frame();
         ASSERT_EQ(sdl_video_read_frame(frame.data()), 1);
     }
     uint32_t at(int x, int y) const { return frame[y * 640 + x] & 0xFFFFFF; }
-
-    std::vector<uint32_t> frame;
 };
 
 void quad(float left, float top, float right, float bottom, uint32_t color) {
