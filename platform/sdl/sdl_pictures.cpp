@@ -93,21 +93,17 @@ std::atomic<int64_t> sparse_threshold{sparse_picture_bytes};
 // pieces when it is large and mostly transparent (the whole is freed here).
 void decode_for(PictureJob* job, const std::string& name, uint32_t color_key) {
     SDL_Surface* surface = decode_picture(name.c_str(), color_key);
-    if (surface) {
-        SparsePicture sparse;
-        if (sparse_picture_make(surface, sparse_threshold.load(), &sparse)) {
-            SDL_FreeSurface(surface);
-            surface = nullptr;
-            job->sparse = new SparsePicture(std::move(sparse));
-        }
+    job->sparse = surface ? sparse_picture_make(surface, sparse_threshold.load()) : nullptr;
+    if (job->sparse) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
     }
     job->surface = surface;
 }
 
 void free_decoded(PictureJob* job) {
     if (job->surface) SDL_FreeSurface(job->surface);
-    if (job->sparse) sparse_picture_free(job->sparse);
-    delete job->sparse;
+    sparse_picture_free(job->sparse);
     job->surface = nullptr;
     job->sparse = nullptr;
 }

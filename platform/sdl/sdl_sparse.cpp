@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -21,10 +22,10 @@ int block_clear(const SDL_Surface* s, uint32_t alpha, int left, int top, int w, 
 
 }  // namespace
 
-int sparse_picture_make(SDL_Surface* s, int64_t threshold_bytes, SparsePicture* out) {
+SparsePicture* sparse_picture_make(SDL_Surface* s, int64_t threshold_bytes) {
     const uint32_t alpha = s->format->Amask;
-    if (!alpha || s->format->BytesPerPixel != 4 || int64_t(s->w) * s->h * 4 < threshold_bytes) return 0;
-    if (SDL_LockSurface(s) != 0) return 0;
+    if (!alpha || s->format->BytesPerPixel != 4 || int64_t(s->w) * s->h * 4 < threshold_bytes) return nullptr;
+    if (SDL_LockSurface(s) != 0) return nullptr;
     const PieceGrid g = pieces_grid(s->w, s->h, sparse_piece_size, sparse_piece_size);
     const int count = g.columns * g.rows;
     std::vector<int> cell(size_t(count), -1);
@@ -36,10 +37,9 @@ int sparse_picture_make(SDL_Surface* s, int64_t threshold_bytes, SparsePicture* 
     }
     if (visible * 2 > count) {
         SDL_UnlockSurface(s);
-        return 0;
+        return nullptr;
     }
-    out->grid = g;
-    out->atlas = nullptr;
+    SparsePicture* out = new SparsePicture{g, std::move(cell), nullptr, 0};
     out->across = std::max(1, int(std::ceil(std::sqrt(double(visible)))));
     if (visible > 0) {
         const int cell_width = g.piece_width + 2, cell_height = g.piece_height + 2;
@@ -48,7 +48,8 @@ int sparse_picture_make(SDL_Surface* s, int64_t threshold_bytes, SparsePicture* 
                                                     s->format->format);
         if (!out->atlas) {
             SDL_UnlockSurface(s);
-            return 0;
+            delete out;
+            return nullptr;
         }
         const auto row_of = [s](int y) {
             y = std::min(std::max(y, 0), s->h - 1);
@@ -56,11 +57,12 @@ int sparse_picture_make(SDL_Surface* s, int64_t threshold_bytes, SparsePicture* 
         };
         SDL_Surface* a = out->atlas;
         for (int i = 0; i < count; ++i) {
-            if (cell[size_t(i)] < 0) continue;
+            const int c = out->cell[size_t(i)];
+            if (c < 0) continue;
             const int left = (i % g.columns) * g.piece_width, top = (i / g.columns) * g.piece_height;
             const int w = std::min(g.piece_width, s->w - left), h = std::min(g.piece_height, s->h - top);
-            const int cx = (cell[size_t(i)] % out->across) * cell_width;
-            const int cy = (cell[size_t(i)] / out->across) * cell_height;
+            const int cx = (c % out->across) * cell_width;
+            const int cy = (c / out->across) * cell_height;
             // The piece and a border of one texel taken from its neighbours
             // (its own edge at the picture's edge), so a texel coordinate
             // that a rounding carries a hair past the piece's edge finds
@@ -75,13 +77,11 @@ int sparse_picture_make(SDL_Surface* s, int64_t threshold_bytes, SparsePicture* 
         }
     }
     SDL_UnlockSurface(s);
-    out->cell.swap(cell);
-    return 1;
+    return out;
 }
 
 void sparse_picture_free(SparsePicture* p) {
     if (!p) return;
     if (p->atlas) SDL_FreeSurface(p->atlas);
-    p->atlas = nullptr;
-    p->cell.clear();
+    delete p;
 }

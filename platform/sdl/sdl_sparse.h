@@ -28,14 +28,13 @@ struct SparsePicture {
     int across;             // cells in a row of the atlas
 };
 
-// The cell's top-left texel inside the atlas (the piece's own texels start
-// one texel further in).
+// A cell's size in the atlas: a piece with its border of one texel.
 inline int sparse_cell_width(const SparsePicture& p) { return p.grid.piece_width + 2; }
 inline int sparse_cell_height(const SparsePicture& p) { return p.grid.piece_height + 2; }
 
-// Makes `out` from a decoded 32-bit picture with alpha when it holds at
-// least `threshold_bytes` of pixels and at least half of its pieces have no
-// visible texel. 1 when made (the caller frees it with sparse_picture_free);
-// 0 when the picture is better kept whole (or memory ran out).
-int sparse_picture_make(SDL_Surface* s, int64_t threshold_bytes, SparsePicture* out);
+// The visible pieces of a decoded 32-bit picture with alpha, when it holds
+// at least `threshold_bytes` of pixels and at least half of its pieces have
+// no visible texel (the caller frees them with sparse_picture_free); null
+// when the picture is better kept whole (or memory ran out).
+SparsePicture* sparse_picture_make(SDL_Surface* s, int64_t threshold_bytes);
 void sparse_picture_free(SparsePicture* p);

@@ -406,6 +406,16 @@ int make_piece_texture(VideoTexture* made, int i, const SDL_Surface* from, int x
     return piece != nullptr;
 }
 
+// Room for the pieces of `grid` and the textures they are in, none made yet.
+void begin_textures(VideoTexture* made, const PieceGrid& grid) {
+    made->grid = grid;
+    made->generation = device.generation;
+    const size_t count = size_t(grid.columns) * size_t(grid.rows);
+    made->pieces = new PiecePlace[count]();
+    made->made = new SDL_Texture*[count]();
+    made->made_count = 0;
+}
+
 void forget_textures(VideoTexture* made) {
     for (int i = 0; i < made->made_count; ++i)
         if (made->made[i]) SDL_DestroyTexture(made->made[i]);
@@ -424,12 +434,8 @@ void forget_textures(VideoTexture* made) {
 void make_texture(VideoTexture* made, SDL_Surface* argb) {
     int largest_width, largest_height;
     texture_limit(&largest_width, &largest_height);
-    made->grid = pieces_grid(argb->w, argb->h, largest_width, largest_height);
-    made->generation = device.generation;
+    begin_textures(made, pieces_grid(argb->w, argb->h, largest_width, largest_height));
     const int count = made->grid.columns * made->grid.rows;
-    made->pieces = new PiecePlace[size_t(count)]();
-    made->made = new SDL_Texture*[size_t(count)]();
-    made->made_count = 0;
     int complete = SDL_LockSurface(argb) == 0;
     if (!complete) {
         forget_textures(made);
@@ -447,12 +453,8 @@ void make_texture(VideoTexture* made, SDL_Surface* argb) {
 // for each visible piece, cut from the atlas. A piece with no visible texel
 // has none. None when a texture cannot be made.
 void make_sparse_texture(VideoTexture* made, const SparsePicture& sparse) {
-    made->grid = sparse.grid;
-    made->generation = device.generation;
+    begin_textures(made, sparse.grid);
     const int count = made->grid.columns * made->grid.rows;
-    made->pieces = new PiecePlace[size_t(count)]();
-    made->made = new SDL_Texture*[size_t(count)]();
-    made->made_count = 0;
     SDL_Surface* atlas = sparse.atlas;
     if (!atlas) return;  // nothing visible at all: nothing to draw
     int largest_width, largest_height;
@@ -493,8 +495,7 @@ void complete_texture(VideoTexture* texture) {
     if (decoded && device.renderer) make_texture(texture, decoded);
     if (sparse && device.renderer) make_sparse_texture(texture, *sparse);
     if (decoded) SDL_FreeSurface(decoded);
-    if (sparse) sparse_picture_free(sparse);
-    delete sparse;
+    sparse_picture_free(sparse);
 }
 
 // Between frames: the textures of every picture decoded meanwhile, so that
