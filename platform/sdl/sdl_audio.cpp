@@ -180,7 +180,7 @@ void sdl_audio_render(float* out, int frames, double now) {
         stream.origin + double(stream.frames) / sdl_audio_rate - sdl_audio_latency();
     stream.frames += unsigned(frames);
 
-    sdl_midi_render(out, frames, first_frame_time);
+    sdl_midi_render(out, frames, first_frame_time, stream.settled);
     sdl_sound_mix(out, frames);
     for (int i = 0; i < 2 * frames; ++i) {
         if (out[i] > 1.0f) out[i] = 1.0f;

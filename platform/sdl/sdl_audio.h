@@ -40,8 +40,10 @@ void sdl_audio_restart_clock();
 
 // sdl_midi.cpp: renders the synthesizer over out (silence without one),
 // applying each queued message at the frame its moment maps to; frame 0 of
-// the buffer stands for the moment `first_frame_time`.
-void sdl_midi_render(float* out, int frames, double first_frame_time);
+// the buffer stands for the moment `first_frame_time`. Until the stream's
+// clock has settled for the first time (clock_settled 0), no message is
+// applied: a song waits for it.
+void sdl_midi_render(float* out, int frames, double first_frame_time, int clock_settled);
 // sdl_midi.cpp: forgets where the last message went (a new stream); called
 // while no render runs.
 void sdl_midi_restart();

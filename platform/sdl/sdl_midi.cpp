@@ -28,6 +28,11 @@
 
 struct MidiOutDevice {
     int open;
+    // How much later than its moment each of its messages is played
+    // (microseconds, on the timer's clock): the time its song waited for
+    // the synthesizer and the stream to be ready, so that its notes keep
+    // their distances. Under queue_lock.
+    uint64_t late_us;
 };
 
 namespace {
@@ -73,10 +78,6 @@ enum { queue_capacity = 4096 };
 SdlSharedLock queue_lock;
 QueuedMessage queue[queue_capacity];
 int queue_head = 0, queue_size = 0;
-// How much later than its moment every message is played: the time the
-// first song waited for the SoundFont, so that its notes keep their
-// distances (microseconds, on the timer's clock).
-uint64_t late_start_us = 0;
 
 std::mutex synth_setup_lock;
 fluid_settings_t* settings = nullptr;
@@ -88,6 +89,9 @@ MidiOutDevice devices[device_capacity];
 // The render's own state (the render thread only).
 double last_place = 0, last_due = 0;  // the last message applied: where, and its moment
 int placed_any = 0;
+// 1 until a new stream's clock has settled with the synthesizer in: what is
+// sent meanwhile waits in the queue (see release_waiting_song).
+int song_waits = 1;
 
 // Half-band low-pass for the step down to the stream's rate: a windowed
 // sinc (Kaiser, beta 8) cut at a quarter of the synthesizer's rate, flat
@@ -126,13 +130,15 @@ void make_halfband() {
     for (float& h : halfband) h = float(h / sum);  // unity gain at 0 Hz
 }
 
+// A message for the queue; `late` says whether it keeps to the device's
+// song (played late_us after its moment) or is due at its very moment.
 void push(const MidiOutDevice* device, uint8_t kind, uint32_t message, uint64_t due_us,
-          const unsigned char* sysex = nullptr, uint32_t n = 0) {
+          const unsigned char* sysex = nullptr, uint32_t n = 0, int late = 1) {
     const uint64_t due = due_us == midi_out_now ? timer_clock_us() : due_us;
     std::lock_guard<SdlSharedLock> hold(queue_lock);
     if (queue_size == queue_capacity) return;  // a flood beyond any song: dropped
     QueuedMessage& q = queue[(queue_head + queue_size) % queue_capacity];
-    q.due_us = due + late_start_us;
+    q.due_us = due + (late ? device->late_us : 0);
     q.device = device;
     q.kind = kind;
     q.message = message;
@@ -142,12 +148,13 @@ void push(const MidiOutDevice* device, uint8_t kind, uint32_t message, uint64_t 
 }
 
 // A reset lets go of the long messages of `device` not played yet: their
-// bytes may be freed as soon as it returns.
-void let_go_of_long_messages(const MidiOutDevice* device) {
+// bytes may be freed as soon as it returns. A close lets go of every
+// message of the device not played yet.
+void let_go_of_messages(const MidiOutDevice* device, int all) {
     std::lock_guard<SdlSharedLock> hold(queue_lock);
     for (int i = 0; i < queue_size; ++i) {
         QueuedMessage& q = queue[(queue_head + i) % queue_capacity];
-        if (q.device == device && q.kind == QueuedSysex) {
+        if (q.device == device && (all || q.kind == QueuedSysex)) {
             q.kind = QueuedNothing;
             q.sysex = nullptr;
         }
@@ -195,9 +202,8 @@ int make_synth() {
 
 // Reading the SoundFont takes tens of milliseconds: it is read on a thread
 // of its own, once the game's first frame is out (or after this long
-// without one). Messages sent meanwhile wait in the queue; when the
-// synthesizer is in, the song begins from its first message, and every
-// message after it keeps its distance (all are played late_start_us later).
+// without one). Messages sent meanwhile wait in the queue (see
+// release_waiting_song).
 constexpr int synth_wait_for_first_frame_ms = 300;
 std::atomic<int> synth_loading{0};
 std::mutex synth_loader_lock;
@@ -208,33 +214,39 @@ struct SynthLoader {
     }
 } synth_loader;
 
-// The synthesizer is in (or could not be made): the messages that waited
-// for it move later together, so the song's first is due now and plays
-// after the usual latency, as if it had just been sent.
+// The synthesizer is in, or could not be made: then nothing can play what
+// waited, and it goes, so that a later try that succeeds does not play a
+// stale song.
 void synth_arrived() {
-    {
+    if (!synth.load()) {
         std::lock_guard<SdlSharedLock> hold(queue_lock);
-        // Only a song that waited moves: a device's opening reset alone
-        // leaves every moment as it is.
-        const uint64_t now = timer_clock_us();
-        int first_note = -1;
-        for (int i = 0; i < queue_size && first_note < 0; ++i) {
-            const QueuedMessage& q = queue[(queue_head + i) % queue_capacity];
-            if (q.kind == QueuedShort || q.kind == QueuedSysex) first_note = i;
-        }
-        const uint64_t first_due =
-            first_note < 0 ? now : queue[(queue_head + first_note) % queue_capacity].due_us;
-        if (!synth.load()) {
-            // Nothing can play what waited: it goes, so that a later try
-            // that succeeds does not play a stale song.
-            queue_size = 0;
-        } else if (first_due < now) {
-            const uint64_t waited = now - first_due;
-            late_start_us += waited;
-            for (int i = 0; i < queue_size; ++i) queue[(queue_head + i) % queue_capacity].due_us += waited;
-        }
+        queue_size = 0;
     }
     synth_loading.store(0);
+}
+
+// A song begins only once the synthesizer is in and the new stream's clock
+// has settled (its first half second): a note placed on a clock still
+// settling would move against the notes after it. The messages that waited
+// then move later together, so that the song's first is due `now` and
+// plays after the usual latency, as if it had just been sent; every
+// message its device sends from then on keeps that distance. Only a song
+// that waited moves: a device's opening reset alone leaves every moment as
+// it is.
+void release_waiting_song(uint64_t now) {
+    std::lock_guard<SdlSharedLock> hold(queue_lock);
+    int first_note = -1;
+    for (int i = 0; i < queue_size && first_note < 0; ++i) {
+        const QueuedMessage& q = queue[(queue_head + i) % queue_capacity];
+        if (q.kind == QueuedShort || q.kind == QueuedSysex) first_note = i;
+    }
+    if (first_note < 0) return;
+    const uint64_t first_due = queue[(queue_head + first_note) % queue_capacity].due_us;
+    if (first_due >= now) return;
+    const uint64_t waited = now - first_due;
+    for (MidiOutDevice& d : devices)
+        if (d.open) d.late_us += waited;
+    for (int i = 0; i < queue_size; ++i) queue[(queue_head + i) % queue_capacity].due_us += waited;
 }
 
 // 1 when the synthesizer is there or on its way; 0 without a SoundFont.
@@ -344,6 +356,11 @@ void render_chunk(fluid_synth_t* s, float* out, int frames, double first_frame_t
         QueuedMessage head;
         {
             std::lock_guard<SdlSharedLock> hold(queue_lock);
+            // What a close or a reset let go of takes no place.
+            while (queue_size && queue[queue_head].kind == QueuedNothing) {
+                queue_head = (queue_head + 1) % queue_capacity;
+                queue_size -= 1;
+            }
             if (!queue_size) break;
             head = queue[queue_head];
         }
@@ -372,7 +389,10 @@ void render_chunk(fluid_synth_t* s, float* out, int frames, double first_frame_t
 
 }  // namespace
 
-void sdl_midi_restart() { placed_any = 0; }
+void sdl_midi_restart() {
+    placed_any = 0;
+    song_waits = 1;
+}
 
 int sdl_midi_wait_for_synth(int timeout_ms) {
     for (int waited = 0; synth_loading.load() && waited < timeout_ms; ++waited)
@@ -380,7 +400,7 @@ int sdl_midi_wait_for_synth(int timeout_ms) {
     return synth.load() != nullptr && !synth_loading.load();
 }
 
-void sdl_midi_render(float* out, int frames, double first_frame_time) {
+void sdl_midi_render(float* out, int frames, double first_frame_time, int clock_settled) {
     if (synth_loading.load()) {
         std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
         return;
@@ -396,9 +416,20 @@ void sdl_midi_render(float* out, int frames, double first_frame_time) {
         std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
         return;
     }
+    if (song_waits && clock_settled) {
+        release_waiting_song(uint64_t((first_frame_time + sdl_audio_latency()) * 1e6 + 0.5));
+        song_waits = 0;
+    }
     for (int from = 0; from < frames; from += chunk_frames) {
         const int n = frames - from < chunk_frames ? frames - from : chunk_frames;
-        render_chunk(s, out + 2 * from, n, first_frame_time + double(from) / sdl_audio_rate);
+        if (song_waits) {
+            // The synthesizer sounds on (what it was playing when the
+            // stream began again); no message is applied yet.
+            render_synth(s, 0, n * synth_oversampling);
+            step_down(out + 2 * from, n);
+        } else {
+            render_chunk(s, out + 2 * from, n, first_frame_time + double(from) / sdl_audio_rate);
+        }
     }
 }
 
@@ -410,6 +441,7 @@ int midi_out_open(MidiOutDevice** device) {
         for (MidiOutDevice& d : devices) {
             if (d.open) continue;
             d.open = 1;
+            d.late_us = 0;
             *device = &d;
             break;
         }
@@ -434,14 +466,18 @@ void midi_out_long(MidiOutDevice* device, MidiLongMessage* message, uint64_t due
 
 void midi_out_reset(MidiOutDevice* device) {
     if (!device) return;
-    let_go_of_long_messages(device);
+    let_go_of_messages(device, 0);
     push(device, QueuedNotesOff, 0, midi_out_now);
 }
 
+// The song stops now: what its device sent that has not sounded yet (up to
+// the latency, and the time the song waited to begin) is let go of, and
+// its sounds end at this very moment, so that the next song, which begins
+// on time, does not wait behind the rest of this one.
 void midi_out_close(MidiOutDevice* device) {
     if (!device) return;
-    let_go_of_long_messages(device);
-    push(device, QueuedSoundsOff, 0, midi_out_now);
+    let_go_of_messages(device, 1);
+    push(device, QueuedSoundsOff, 0, midi_out_now, nullptr, 0, 0);
     std::lock_guard<SdlSharedLock> hold(queue_lock);
     device->open = 0;
 }

@@ -25,6 +25,7 @@ int __real_fluid_synth_write_float(fluid_synth_t* synth, int len, void* left, in
                                    void* right, int roff, int rincr);
 int __real_fluid_synth_sysex(fluid_synth_t* synth, const char* data, int len, char* response,
                              int* response_len, int* handled, int dryrun);
+int __real_fluid_synth_all_sounds_off(fluid_synth_t* synth, int channel);
 }
 
 namespace {
@@ -33,6 +34,7 @@ std::atomic<long> synth_frames{0};
 std::mutex seen_lock;
 std::vector<std::pair<int, long>> notes_seen;  // key, synthesizer frame
 std::vector<std::string> sysex_seen;
+std::vector<long> sounds_off_seen;  // synthesizer frame
 
 }  // namespace
 
@@ -58,6 +60,14 @@ int __wrap_fluid_synth_sysex(fluid_synth_t* synth, const char* data, int len, ch
         sysex_seen.push_back(std::string(data, size_t(len)));
     }
     return __real_fluid_synth_sysex(synth, data, len, response, response_len, handled, dryrun);
+}
+
+int __wrap_fluid_synth_all_sounds_off(fluid_synth_t* synth, int channel) {
+    {
+        std::lock_guard<std::mutex> hold(seen_lock);
+        sounds_off_seen.push_back(synth_frames.load());
+    }
+    return __real_fluid_synth_all_sounds_off(synth, channel);
 }
 }
 
@@ -86,6 +96,7 @@ protected:
         std::lock_guard<std::mutex> hold(seen_lock);
         notes_seen.clear();
         sysex_seen.clear();
+        sounds_off_seen.clear();
     }
     void TearDown() override { midi_out_close(device); }
 
@@ -296,6 +307,71 @@ TEST_F(SdlMidi, ADeviceClockThatDriftsIsNotChasedUntilItSlippedFar) {
     const double exact = std::round(due * 1e6) * 1e-6;
     EXPECT_GT(frame_of(exact, t0) - seen[1].second, 0.010 * synth_rate);
     EXPECT_NEAR(seen[1].second, frame_of(exact, device_origin), 0.005 * synth_rate);
+}
+
+// A device opened afresh: its first callbacks come at once, then late by
+// 6 ms for most of the clock's settling, and only then on time (the
+// earliest of its pace shows last, as a sound server's pattern may). A
+// song sent from its first buffer on begins once the clock has settled,
+// every note at its own distance from the first.
+TEST_F(SdlMidi, ASongSentWhileANewStreamSettlesBeginsOnceItHasSettledKeepingItsDistances) {
+    sdl_audio_restart_clock();
+    buffers = 0;
+    t0 = sdl_audio_clock();
+    const auto late = [](int k) { return k < 4 ? -0.004 : k < 40 ? 0.006 : 0; };
+    std::vector<double> due;
+    for (int i = 0; i < 30; ++i) due.push_back(t0 + 0.010 + 0.0173 * i + 1e-5 * i * i);
+    size_t sent = 0;
+    for (int k = 0; k < 120; ++k) {
+        const double now = t0 + buffers * period + late(buffers);
+        while (sent < due.size() && due[sent] <= now) {
+            midi_out_short(device, note_on(30 + int(sent)), uint64_t(std::round(due[sent] * 1e6)));
+            sent += 1;
+        }
+        render_buffer(late(buffers));
+    }
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), due.size());
+    // Nothing before the settling (48 buffers of 1024 synthesizer frames).
+    EXPECT_GE(seen[0].second, 48 * 2 * sdl_audio_buffer_frames);
+    const double first = std::round(due[0] * 1e6) * 1e-6;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, 30 + int(i));
+        EXPECT_NEAR(seen[i].second - seen[0].second,
+                    std::floor((std::round(due[i] * 1e6) * 1e-6 - first) * synth_rate + 0.5), 1)
+            << i;
+    }
+}
+
+// A song that waited for its stream plays late; its close ends it at that
+// very moment: what it sent that had not sounded yet is let go of, and its
+// sounds stop then, not after the rest of it.
+TEST_F(SdlMidi, AClosedSongStopsAtTheMomentOfClosingHoweverLateItPlayed) {
+    // The close is stamped with the timer clock itself: the stream began a
+    // second ago in the test's telling, so that its rendering (faster than
+    // real time) is still behind that clock when the song is closed.
+    sdl_audio_restart_clock();
+    buffers = 0;
+    t0 = sdl_audio_clock() - 1.0;
+    for (int k = 0; k < 10; ++k) render_buffer(0);
+    // Eighty notes 20 ms apart from here: the song waits for the settling
+    // (38 buffers more), so each sounds about 0.4 s after its moment.
+    const double from = t0 + buffers * period;
+    for (int i = 0; i < 80; ++i)
+        midi_out_short(device, note_on(30 + i), uint64_t(std::round((from + 0.020 * i) * 1e6)));
+    while (buffers < 80) render_buffer(0);
+    const double closed = sdl_audio_clock();
+    midi_out_close(device);
+    while (t0 + buffers * period < closed + 0.200) render_buffer(0);
+    const std::vector<std::pair<int, long>> seen = notes();
+    std::lock_guard<std::mutex> hold(seen_lock);
+    ASSERT_EQ(sounds_off_seen.size(), 1u);
+    const long off = sounds_off_seen[0] - base;
+    EXPECT_NEAR(off, frame_of(closed, t0), 0.001 * synth_rate);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_LT(seen.size(), 80u);  // the song was cut
+    EXPECT_LE(seen.back().second, off);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].first, 30 + int(i));
 }
 
 TEST_F(SdlMidi, SystemExclusiveMessagesOfAnyLengthReachTheSynthesizerWhole) {
