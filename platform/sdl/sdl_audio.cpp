@@ -106,7 +106,13 @@ void follow_device(double observed) {
         // so a held-up group moves no note even for a moment.
         if (c.callbacks == 1 || c.callbacks == clock_filling + 1 || observed < c.settling)
             c.settling = observed;
-        if (!c.settled || c.callbacks == settle) c.origin = c.settling;
+        // Settled again, the model moves only when the device asks more
+        // than clock_lost away from it: nearer, the group was merely held
+        // up, and the earliest of the settling differs from the model only
+        // by how the swings of the server's pattern fell (a fraction of a
+        // millisecond), which would move every later note by as much.
+        if (!c.settled || (c.callbacks == settle && std::fabs(c.settling - c.origin) > clock_lost))
+            c.origin = c.settling;
         if (c.callbacks == settle) c.settled = 1;
         c.recent = c.origin;
         c.group_count = 0;

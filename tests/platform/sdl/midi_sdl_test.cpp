@@ -247,6 +247,22 @@ TEST_F(SdlMidi, AGroupOfCallbacksEarlyOrLateThenTheOldPaceLeavesTheNotesInPlace)
     }
 }
 
+TEST_F(SdlMidi, AGroupHeldUpThenAPaceAFractionOfAMillisecondOffMovesNoNote) {
+    // A busy machine holds the callbacks up by 5 ms for two groups' time
+    // (the model settles again); after it the earliest callbacks come 0.4 ms
+    // later than the model had them (the least of the server's swings falls
+    // a little differently): the stream lost nothing, and a note sent after
+    // the settling is where it was.
+    for (int k = 0; k < 64; ++k) render_buffer(0.005);
+    for (int k = 0; k < 80; ++k) render_buffer(0.0004);
+    const double due = t0 + buffers * period + 0.100;
+    midi_out_short(device, note_on(53), uint64_t(std::round(due * 1e6)));
+    for (int k = 0; k < 20; ++k) render_buffer(0.0004);
+    const std::vector<std::pair<int, long>> seen = notes();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
+}
+
 TEST_F(SdlMidi, ASoundServerTakingTheStreamInBlocksOfItsOwnMovesNoNote) {
     // A sound server takes the stream in blocks of 19.3 ms while the
     // device renders 10.7 ms buffers: each buffer is asked for at the first
