@@ -23,7 +23,9 @@
 namespace {
 
 constexpr double note_spacing = 0.100;  // seconds between notes
-constexpr double lead_in = 0.300;       // seconds rendered before the first note
+// Seconds rendered before the first note: the stream's clock settles over
+// its first 48 buffers, and a note sent sooner waits for that.
+constexpr double lead_in = 0.600;
 constexpr uint32_t claves = 0x6E4B99;   // note on, channel 10, key 75, velocity 110
 
 void sleep_until(double t) {

@@ -162,10 +162,13 @@ std::vector<long> play_ours(const char* name, double seconds) {
     if (!sequencer_load(&player, name)) return {};
     sdl_audio_restart_clock();
     synth_frames = 0;
-    Card card(seconds + 0.6, sdl_audio_clock() + 0.02);
+    // The song starts once the stream's clock has settled (its first 48
+    // buffers), as every song after the title's does: its frames count
+    // from there. One started sooner waits for the settling, all of it
+    // later by as much.
+    constexpr double lead = 0.6;
+    Card card(seconds + lead + 0.6, sdl_audio_clock() + 0.02);
     card.run();
-    // The song starts 50 ms into the stream: its frames count from there.
-    constexpr double lead = 0.05;
     Card::sleep_until(card.start_time + lead);
     ours_count = 0;
     counting = 1;
