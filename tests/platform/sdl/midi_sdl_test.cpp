@@ -118,6 +118,24 @@ protected:
         for (auto& n : out) n.second -= base;
         return out;
     }
+    // Renders buffers until the `until`th, the callback of buffer k `late(k)`
+    // seconds after its time, and sends each note (keys first_key, first_key
+    // + 1, ...) at the first callback at or past its moment plus sender_late
+    // (a timer thread that woke that late).
+    template <typename Late>
+    void send_when_due(const std::vector<double>& due, int until, Late late, int first_key,
+                       double sender_late = 0) {
+        size_t sent = 0;
+        while (buffers < until) {
+            const double now = t0 + buffers * period + late(buffers);
+            while (sent < due.size() && due[sent] + sender_late <= now) {
+                midi_out_short(device, note_on(first_key + int(sent)),
+                               uint64_t(std::round(due[sent] * 1e6)));
+                sent += 1;
+            }
+            render_buffer(late(buffers));
+        }
+    }
 
     static constexpr int settled = 64;  // buffers, past the stream clock's settling
     MidiOutDevice* device = nullptr;
@@ -136,16 +154,10 @@ TEST_F(SdlMidi, NotesBeginAtTheirMomentsHoweverLateTheCallbacksAndTheSenderRun) 
     for (int i = 0; i < 20; ++i) due.push_back(from + 0.040 + 0.0137 * i + 1e-5 * i * i);
     const double lateness[] = {0, 0,     0.003,  -0.0008, 0.008, 0.0005,
                                0, 0.040, 0.0293, 0.0187,  0.008, -0.0006};
-    size_t sent = 0;
-    for (int k = 0; k < 60; ++k) {
-        const double late = lateness[size_t(k) % std::size(lateness)];
-        const double now = t0 + buffers * period + late;
-        while (sent < due.size() && due[sent] + 0.015 <= now) {
-            midi_out_short(device, note_on(40 + int(sent)), uint64_t(due[sent] * 1e6 + 0.5));
-            sent += 1;
-        }
-        render_buffer(late);
-    }
+    const int start = buffers;
+    send_when_due(
+        due, start + 60, [&](int k) { return lateness[size_t(k - start) % std::size(lateness)]; },
+        40, 0.015);
     const std::vector<std::pair<int, long>> seen = notes();
     ASSERT_EQ(seen.size(), due.size());
     for (size_t i = 0; i < seen.size(); ++i) {
@@ -278,15 +290,7 @@ TEST_F(SdlMidi, ASoundServerTakingTheStreamInBlocksOfItsOwnMovesNoNote) {
     std::vector<double> due;
     const double from = t0 + buffers * period;
     for (int i = 0; i < 60; ++i) due.push_back(from + 0.050 + 0.0311 * i + 1e-5 * i * i);
-    size_t sent = 0;
-    for (int k = 0; k < 200; ++k) {
-        const double now = t0 + buffers * period + swing(buffers);
-        while (sent < due.size() && due[sent] <= now) {
-            midi_out_short(device, note_on(30 + int(sent)), uint64_t(std::round(due[sent] * 1e6)));
-            sent += 1;
-        }
-        render_buffer(swing(buffers));
-    }
+    send_when_due(due, buffers + 200, swing, 30);
     const std::vector<std::pair<int, long>> seen = notes();
     ASSERT_EQ(seen.size(), due.size());
     for (size_t i = 0; i < seen.size(); ++i)
@@ -337,15 +341,7 @@ TEST_F(SdlMidi, ASongSentWhileANewStreamSettlesBeginsOnceItHasSettledKeepingItsD
     const auto late = [](int k) { return k < 4 ? -0.004 : k < 40 ? 0.006 : 0; };
     std::vector<double> due;
     for (int i = 0; i < 30; ++i) due.push_back(t0 + 0.010 + 0.0173 * i + 1e-5 * i * i);
-    size_t sent = 0;
-    for (int k = 0; k < 120; ++k) {
-        const double now = t0 + buffers * period + late(buffers);
-        while (sent < due.size() && due[sent] <= now) {
-            midi_out_short(device, note_on(30 + int(sent)), uint64_t(std::round(due[sent] * 1e6)));
-            sent += 1;
-        }
-        render_buffer(late(buffers));
-    }
+    send_when_due(due, 120, late, 30);
     const std::vector<std::pair<int, long>> seen = notes();
     ASSERT_EQ(seen.size(), due.size());
     // Nothing before the settling (48 buffers of 1024 synthesizer frames).
