@@ -239,40 +239,35 @@ TEST_F(SdlMidi, AStreamThatLostTimeIsFollowedOnceSettledAndOneThatSlippedFarAtLa
 }
 
 TEST_F(SdlMidi, AGroupOfCallbacksEarlyOrLateThenTheOldPaceLeavesTheNotesInPlace) {
-    // A sound server asks for a group of buffers 3 ms early, or a busy
-    // machine runs a whole group 3 ms late; then the old pace again: the
-    // stream lost nothing, and a note sent after the settling is in place.
-    for (const double shift : {-0.003, 0.003}) {
-        SCOPED_TRACE(shift);
+    // A busy machine holds the callbacks up by 5 ms for two groups' time
+    // (the whole group from the 81st buffer on: the model settles again),
+    // after which the earliest callbacks come 0.4 ms later than the model
+    // had them (the least of the server's swings falls a little
+    // differently); a sound server asks for a group of buffers 3 ms early,
+    // or a busy machine runs a whole group 3 ms late, then the old pace
+    // again. The stream lost nothing, and a note sent after the settling
+    // is where it was.
+    const struct {
+        double shift;
+        int shifted;  // buffers
+        double pace;  // against the model, after them
+        int after;    // buffers at that pace before the note is sent
+    } cases[] = {{0.005, 64, 0.0004, 80}, {-0.003, 8, 0, 48}, {0.003, 8, 0, 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shift);
         {
             std::lock_guard<std::mutex> hold(seen_lock);
             notes_seen.clear();
         }
-        for (int k = 0; k < 8; ++k) render_buffer(shift);
-        for (int k = 0; k < 48; ++k) render_buffer(0);
+        for (int k = 0; k < c.shifted; ++k) render_buffer(c.shift);
+        for (int k = 0; k < c.after; ++k) render_buffer(c.pace);
         const double due = t0 + buffers * period + 0.100;
         midi_out_short(device, note_on(52), uint64_t(std::round(due * 1e6)));
-        for (int k = 0; k < 24; ++k) render_buffer(0);
+        for (int k = 0; k < 24; ++k) render_buffer(c.pace);
         const std::vector<std::pair<int, long>> seen = notes();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
     }
-}
-
-TEST_F(SdlMidi, AGroupHeldUpThenAPaceAFractionOfAMillisecondOffMovesNoNote) {
-    // A busy machine holds the callbacks up by 5 ms for two groups' time
-    // (the model settles again); after it the earliest callbacks come 0.4 ms
-    // later than the model had them (the least of the server's swings falls
-    // a little differently): the stream lost nothing, and a note sent after
-    // the settling is where it was.
-    for (int k = 0; k < 64; ++k) render_buffer(0.005);
-    for (int k = 0; k < 80; ++k) render_buffer(0.0004);
-    const double due = t0 + buffers * period + 0.100;
-    midi_out_short(device, note_on(53), uint64_t(std::round(due * 1e6)));
-    for (int k = 0; k < 20; ++k) render_buffer(0.0004);
-    const std::vector<std::pair<int, long>> seen = notes();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_NEAR(seen[0].second, frame_of(std::round(due * 1e6) * 1e-6, t0), 1);
 }
 
 TEST_F(SdlMidi, ASoundServerTakingTheStreamInBlocksOfItsOwnMovesNoNote) {
